@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zok {
+
+// The switch letters, in the order of their table.
+inline constexpr std::string_view switch_letters = "rpxmacntuvwihozl-";
+
+enum class Switch : std::uint8_t { r, p, x, m, a, c, n, t, u, v, w, i, h, o, z, l, dash };
+
+class SwitchSettings {
+public:
+    SwitchSettings() { values_[static_cast<int>(Switch::h)] = 1; }
+    std::uint8_t operator[](Switch s) const { return values_[static_cast<int>(s)]; }
+    std::uint8_t& operator[](Switch s) { return values_[static_cast<int>(s)]; }
+
+private:
+    std::array<std::uint8_t, switch_letters.size()> values_{};
+};
+
+// One file-name word of the command line.
+struct NamePattern {
+    std::string base_directory;
+    std::string pattern;          // "\\" turned into "/"
+    std::size_t name_part = 0;    // start of the name part in `pattern`
+    std::uint16_t match_count = 0;
+};
+
+// The run settings gathered from the command line.
+struct Settings {
+    char command = 0;             // upper-case letter after normalisation
+    bool modifying = false;       // command in "AUMFD"
+    SwitchSettings switches;
+    char path_delimiter = '/';
+    std::string work_directory;
+    std::vector<std::string> store_list;  // newest first
+    std::string archive_name;
+    std::vector<NamePattern> patterns;
+    bool names_from_file = false;
+    bool stdout_redirected = false;
+    int exit_status = 0;
+
+    std::uint8_t sw(Switch s) const { return switches[s]; }
+};
+
+}  // namespace zok

@@ -1,0 +1,94 @@
+#include "ops/progress.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cli/console.h"
+#include "cli/fatal.h"
+
+namespace zok {
+
+void ProgressState::begin_item(std::string_view verb, std::string_view stored_name, std::string_view name_part,
+                               std::string_view alternative_name) {
+    verb_ = verb;
+    std::uint8_t l = settings_.sw(Switch::l);
+    name_ = l != 0 ? stored_name : name_part;
+    if (!alternative_name.empty() && l == 2) name_ = alternative_name;
+    width_ = l != 0 ? 67 : 57;
+    ++item_number_;
+}
+
+void ProgressState::show_item_line() const {
+    if (settings_.sw(Switch::n) == 2) return;
+    if (settings_.sw(Switch::l) != 0)
+        print_message("\r  %-8s ", verb_.c_str());
+    else
+        print_message("\r%-8s %-12s ", verb_.c_str(), name_.c_str());
+}
+
+void ProgressState::start_indicator(bool suppress, bool list_name, std::uint32_t original_size,
+                                    unsigned dictionary_bits) {
+    total_ticks_ = -1;
+    if (suppress) return;
+    if (list_name) print_output("%s\n", name_.c_str());
+    if (settings_.sw(Switch::n) == 2) return;
+    if (settings_.sw(Switch::l) != 0) {
+        print_message("[%d", item_number_);
+        if (settings_.command == 'U' || settings_.command == 'M') print_message("/%d", item_total_);
+        print_message("] %s\n", name_.c_str());
+    }
+    show_item_line();
+    if (settings_.sw(Switch::n) != 0) return;
+    std::uint32_t block = std::uint32_t{1} << dictionary_bits;
+    total_ticks_ = static_cast<std::int16_t>((original_size / block) + (original_size % block != 0));
+    int dots = std::min<int>(total_ticks_, width_);
+    for (int i = 0; i < dots; ++i) put_indicator_char('.');
+    show_item_line();
+}
+
+void ProgressState::reset_ticks() {
+    ticks_so_far_ = 0;
+    next_threshold_ = total_ticks_ == -1 ? 0xFFFF : 0;
+}
+
+void ProgressState::indicator_tick(char c) {
+    check_break();
+    std::uint16_t k = ticks_so_far_;
+    ++ticks_so_far_;
+    if (k < next_threshold_) return;
+    put_indicator_char(c);
+    auto total = static_cast<std::uint32_t>(static_cast<std::uint16_t>(total_ticks_));
+    if (total_ticks_ > width_) {
+        std::uint32_t product = std::uint32_t{k} * width_;
+        auto step = static_cast<std::uint16_t>((product + total - 1) / total + 1);
+        next_threshold_ = static_cast<std::uint16_t>(std::uint32_t{step} * total / width_);
+    } else {
+        next_threshold_ = static_cast<std::uint16_t>(k + 1);
+    }
+}
+
+void ProgressState::end_item(std::string_view final_word) const {
+    if (settings_.sw(Switch::n) == 2) return;
+    std::string word(final_word);
+    if (settings_.sw(Switch::l) != 0)
+        print_message("\r  %-8s \n", word.c_str());
+    else
+        print_message("\r%-8s \n", word.c_str());
+}
+
+void ProgressState::skip_item(std::string_view reason, std::string_view stored_name, std::string_view name_part,
+                              std::string_view alternative_name) {
+    if (settings_.sw(Switch::n) == 2) return;
+    begin_item("Skipped", stored_name, name_part, alternative_name);
+    start_indicator(false, false, 0, 13);
+    std::string text(reason);
+    print_message(": %s\n", text.c_str());
+}
+
+void ProgressState::item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part) {
+    begin_item(verb, stored_name, name_part);
+    if (settings_.stdout_redirected) print_output("%s\n", name_.c_str());
+    if (settings_.sw(Switch::n) != 2) print_message("%-8s %s", verb_.c_str(), name_.c_str());
+}
+
+}  // namespace zok

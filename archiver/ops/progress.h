@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/settings.h"
+
+namespace zok {
+
+// The per-item console line: verb, name and the row of dots overwritten by ticks.
+class ProgressState {
+public:
+    explicit ProgressState(const Settings& settings) : settings_(settings) {}
+
+    void reset_item_counters() { item_number_ = 0; item_total_ = 0; }
+    void count_candidate() { ++item_total_; }
+    void count_item() { ++item_number_; }
+
+    // `stored_name` is the member's whole name, `name_part` its file name.
+    void begin_item(std::string_view verb, std::string_view stored_name, std::string_view name_part,
+                    std::string_view alternative_name = {});
+    void show_item_line() const;
+    // `original_size` and `dictionary_bits` give the number of ticks to come.
+    void start_indicator(bool suppress, bool list_name, std::uint32_t original_size, unsigned dictionary_bits);
+    void reset_ticks();
+    void indicator_tick(char c);
+    void end_item(std::string_view final_word) const;
+    void skip_item(std::string_view reason, std::string_view stored_name, std::string_view name_part,
+                   std::string_view alternative_name = {});
+    void item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part);
+
+    const std::string& name() const { return name_; }
+    std::uint16_t item_number() const { return item_number_; }
+
+private:
+    const Settings& settings_;
+    std::string verb_;
+    std::string name_;
+    std::uint16_t width_ = 57;
+    std::int16_t total_ticks_ = -1;
+    std::uint16_t ticks_so_far_ = 0;
+    std::uint16_t next_threshold_ = 0xFFFF;
+    std::uint16_t item_number_ = 0;
+    std::uint16_t item_total_ = 0;
+};
+
+}  // namespace zok

@@ -1,0 +1,199 @@
+#include "system/file_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/fatal.h"
+#include "cli/messages.h"
+
+namespace zok {
+
+FileStream::~FileStream() {
+    if (fd_ >= 0 && fd_ > 2) ::close(fd_);
+}
+
+bool FileStream::open_read(const std::string& path) {
+    close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    fd_ = fd;
+    report_name_ = path;
+    return true;
+}
+
+bool FileStream::create(const std::string& path, bool exclusive) {
+    close();
+    struct stat st {};
+    if (!exclusive && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (::unlink(path.c_str()) != 0) return false;
+    }
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC);
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return false;
+    fd_ = fd;
+    report_name_ = path;
+    return true;
+}
+
+void FileStream::open_memory(std::span<const std::uint8_t> bytes, std::string report_name) {
+    close();
+    memory_ = true;
+    memory_bytes_ = bytes;
+    report_name_ = std::move(report_name);
+}
+
+void FileStream::open_stdout() {
+    close();
+    fd_ = 1;
+    report_name_ = "stdout";
+}
+
+void FileStream::close() {
+    if (fd_ >= 0) {
+        // A failed flush during close must not hide the failure.
+        if (write_pos_ > 0) flush();
+        if (fd_ > 2) ::close(fd_);
+    }
+    fd_ = -1;
+    memory_ = false;
+    memory_bytes_ = {};
+    read_pos_ = read_end_ = write_pos_ = 0;
+    file_pos_ = 0;
+}
+
+void FileStream::fail_read() const { fatal_error(msg::cant_read_file, report_name_); }
+void FileStream::fail_write() const { fatal_error(msg::cant_write_file, report_name_); }
+
+int FileStream::refill_and_get() {
+    if (write_pos_ > 0) flush();
+    check_break();
+    read_pos_ = read_end_ = 0;
+    if (memory_) {
+        if (file_pos_ >= memory_bytes_.size()) return -1;
+        return memory_bytes_[file_pos_++];
+    }
+    ssize_t got;
+    do {
+        got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR && !break_pending());
+    check_break();
+    if (got < 0) fail_read();
+    if (got == 0) return -1;
+    file_pos_ += static_cast<std::uint64_t>(got);
+    read_end_ = static_cast<std::size_t>(got);
+    read_pos_ = 1;
+    return buffer_[0];
+}
+
+void FileStream::drop_read_buffer() {
+    // Bytes read ahead but not handed out: put the descriptor back where the reader is.
+    if (read_end_ > read_pos_ && !memory_) {
+        file_pos_ -= read_end_ - read_pos_;
+        if (::lseek(fd_, static_cast<off_t>(file_pos_), SEEK_SET) < 0) fail_read();
+    }
+    read_pos_ = read_end_ = 0;
+}
+
+std::size_t FileStream::read_block(std::uint8_t* data, std::size_t count) {
+    if (write_pos_ > 0) flush();
+    std::size_t done = 0;
+    if (read_pos_ < read_end_) {
+        done = std::min(count, read_end_ - read_pos_);
+        std::memcpy(data, buffer_.data() + read_pos_, done);
+        read_pos_ += done;
+    }
+    if (done == count) return done;
+    read_pos_ = read_end_ = 0;
+    if (memory_) {
+        std::size_t left = memory_bytes_.size() - std::min<std::size_t>(file_pos_, memory_bytes_.size());
+        std::size_t n = std::min(count - done, left);
+        std::memcpy(data + done, memory_bytes_.data() + file_pos_, n);
+        file_pos_ += n;
+        return done + n;
+    }
+    while (done < count) {
+        check_break();
+        ssize_t got = ::read(fd_, data + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail_read();
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+        file_pos_ += static_cast<std::uint64_t>(got);
+    }
+    check_break();
+    return done;
+}
+
+void FileStream::write_block(const std::uint8_t* data, std::size_t count) {
+    if (write_pos_ > 0) flush();
+    if (read_end_ > 0) drop_read_buffer();
+    if (memory_) fail_write();
+    std::size_t done = 0;
+    while (done < count) {
+        check_break();
+        ssize_t put = ::write(fd_, data + done, count - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (is_char_device()) return;
+            fail_write();
+        }
+        done += static_cast<std::size_t>(put);
+        file_pos_ += static_cast<std::uint64_t>(put);
+    }
+    check_break();
+}
+
+void FileStream::make_room() {
+    if (read_end_ != 0) drop_read_buffer();
+    if (memory_) fail_write();
+    if (write_pos_ == buffer_.size()) flush();
+}
+
+void FileStream::flush() {
+    if (write_pos_ == 0) return;
+    std::size_t pending = write_pos_;
+    write_pos_ = 0;
+    write_block(buffer_.data(), pending);
+}
+
+void FileStream::seek(std::uint64_t position) {
+    if (write_pos_ > 0) flush();
+    read_pos_ = read_end_ = 0;
+    if (memory_) {
+        file_pos_ = position;
+        return;
+    }
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) fail_read();
+    file_pos_ = position;
+}
+
+std::uint64_t FileStream::tell() const {
+    return file_pos_ - (read_end_ - read_pos_) + write_pos_;
+}
+
+std::uint64_t FileStream::size() {
+    if (memory_) return memory_bytes_.size();
+    if (write_pos_ > 0) flush();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail_read();
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void FileStream::sync() {
+    flush();
+    if (fd_ > 2 && ::fsync(fd_) != 0) fail_write();
+}
+
+bool FileStream::is_char_device() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+}  // namespace zok

@@ -1,0 +1,74 @@
+#include "system/terminal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cli/fatal.h"
+
+namespace zok {
+namespace {
+
+// Restores the terminal mode however the question ends.
+class RawTerminal {
+public:
+    RawTerminal() {
+        fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) return;
+        if (::tcgetattr(fd_, &saved_) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        termios raw = saved_;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(fd_, TCSANOW, &raw);
+    }
+    ~RawTerminal() {
+        if (fd_ < 0) return;
+        ::tcsetattr(fd_, TCSANOW, &saved_);
+        ::close(fd_);
+    }
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    termios saved_{};
+};
+
+extern "C" void on_break_signal(int) { note_break_signal(); }
+
+}  // namespace
+
+std::optional<unsigned char> read_console_key() {
+    RawTerminal terminal;
+    if (terminal.fd() < 0) return std::nullopt;
+    for (;;) {
+        if (break_pending()) return std::nullopt;
+        unsigned char key = 0;
+        ssize_t got = ::read(terminal.fd(), &key, 1);
+        if (got == 1) return key;
+        if (got < 0 && errno == EINTR) continue;
+        return std::nullopt;
+    }
+}
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+void install_break_handling() {
+    struct sigaction action {};
+    action.sa_handler = on_break_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and sees the flag
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace zok

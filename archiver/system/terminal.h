@@ -1,0 +1,15 @@
+#pragma once
+#include <optional>
+
+namespace zok {
+
+// Reads one key from the terminal without echo and without the terminal's signal keys
+// (Ctrl-C arrives as byte 3). None when no terminal can be opened or a break arrived.
+std::optional<unsigned char> read_console_key();
+
+bool is_terminal(int fd);
+
+// SIGINT, SIGTERM and SIGHUP only raise the break flag.
+void install_break_handling();
+
+}  // namespace zok

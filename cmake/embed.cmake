@@ -1,0 +1,15 @@
+# Turns a file into a C++ source that defines `const std::uint8_t NAME[]` and `NAME_size`.
+# -DINPUT=file -DOUTPUT=file.cpp -DNAME=symbol [-DCRLF=ON: the text's lines end in CR LF, the last one without]
+file(READ "${INPUT}" text)
+if(CRLF)
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${OUTPUT}.txt" "${text}")
+  file(READ "${OUTPUT}.txt" hex HEX)
+else()
+  file(READ "${INPUT}" hex HEX)
+endif()
+string(LENGTH "${hex}" hex_length)
+math(EXPR size "${hex_length} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+file(WRITE "${OUTPUT}" "#include <cstddef>\n#include <cstdint>\nnamespace zok {\nextern const std::uint8_t ${NAME}[] = {${bytes}};\nextern const std::size_t ${NAME}_size = ${size};\n}\n")
