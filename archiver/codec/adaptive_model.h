@@ -31,6 +31,8 @@ public:
     void grow_pos_tree(std::uint32_t restored);
 
     int escape_symbol() const { return escape_symbol_; }
+    // How many position symbols the position tree holds now.
+    int pos_symbols() const { return (pos_last_node_ - pos_root) / 2 + 1; }
     Code char_code(int s) const { return code_of(symbol_leaf_[s], 0); }
     Code pos_code(int p) const { return code_of(symbol_leaf_[pos_symbol_base + p], pos_root); }
 
