@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "format/time_stamp.h"
 #include "system/file_stream.h"
@@ -29,8 +30,12 @@ struct MemberHeader {
     std::string full_name;                 // "/" as separator
     std::size_t name_part = 0;             // start of the file name in full_name
     std::optional<std::size_t> header_crc_position;
-    std::uint64_t header_offset = 0;       // next header (reading) or this header (writing)
+    std::uint64_t header_offset = 0;       // archive offset of the next header to read
+    std::uint64_t header_position = 0;     // where write_member_header put this header
     std::array<std::uint8_t, header_buffer_size> raw{};
+
+    // Start of the member's packed data in the archive (valid after read_member_header).
+    std::uint64_t data_offset() const { return header_offset - packed_size; }
 
     std::string_view method_id() const { return {method.data(), method.size()}; }
     std::string_view name() const { return std::string_view(full_name).substr(name_part); }
@@ -45,14 +50,16 @@ HeaderRead read_member_header(FileStream& archive, MemberHeader& header, const T
 // Offset of the first member header behind any leading data (the file length when none).
 std::uint64_t find_first_header(FileStream& archive, MemberHeader& header, const TimeZone& zone);
 
-// Encodes the header's fields into header.raw for header.level; sets header_size.
-// `path_delimiter` separates directories in level-0 names.
+// Encodes the header's fields into header.raw for header.level (anything but 1 or 2 gives
+// level 0); sets header_size. The result is complete, sizes, checksum and header CRC
+// included. `path_delimiter` separates directories in level-0 names. A name that does not
+// fit the level is fatal "Path name too long".
 void build_member_header(MemberHeader& header, const TimeZone& zone, char path_delimiter = '/');
 
-// Writes header.raw at the current end of `out`, noting that position in header_offset.
+// Writes header.raw at the current position of `out`, noting it in header_position.
 void write_member_header(FileStream& out, MemberHeader& header);
 
-// Puts the final sizes, method, CRC and checksums into the header at header_offset, then
+// Puts the final sizes, method, CRC and checksums into the header at header_position, then
 // returns `out` to its end.
 void rewrite_member_header(FileStream& out, MemberHeader& header);
 

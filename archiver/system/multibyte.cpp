@@ -1,49 +1,99 @@
 #include "system/multibyte.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace zok {
 namespace {
 
-std::optional<bool> forced;
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
 
-bool locale_is_shift_jis() {
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(var);
-        if (value == nullptr || *value == '\0') continue;
-        std::string v(value);
-        std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-        return v.find("sjis") != std::string::npos || v.find("shift_jis") != std::string::npos ||
-               v.find("cp932") != std::string::npos;
+bool is_shift_jis_codeset(std::string_view codeset) {
+    constexpr std::array<std::string_view, 7> names{"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932",
+                                                    "MS932", "WINDOWS-31J", "MS_KANJI"};
+    std::string name = upper(codeset);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The codeset part of a locale name ("ja_JP.SJIS@x" gives "SJIS"), for locales the
+// system does not have installed.
+std::string_view codeset_of_name(std::string_view locale_name) {
+    auto dot = locale_name.find('.');
+    if (dot == std::string_view::npos) return {};
+    auto rest = locale_name.substr(dot + 1);
+    return rest.substr(0, rest.find('@'));
+}
+
+NameEncoding detect_encoding() {
+    if (locale_t loc = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+        bool sjis = is_shift_jis_codeset(::nl_langinfo_l(CODESET, loc));
+        ::freelocale(loc);
+        return sjis ? NameEncoding::shift_jis : NameEncoding::utf8;
     }
-    return false;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return is_shift_jis_codeset(codeset_of_name(value)) ? NameEncoding::shift_jis : NameEncoding::utf8;
+    }
+    return NameEncoding::utf8;
 }
 
-bool double_byte() {
-    static const bool from_locale = locale_is_shift_jis();
-    return forced.value_or(from_locale);
-}
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-void set_double_byte_locale(bool on) { forced = on; }
+NameEncoding name_encoding() {
+    static const NameEncoding encoding = detect_encoding();
+    return encoding;
+}
 
-std::size_t char_length(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t want = 1;
-    if (double_byte()) {
-        if ((b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD)) want = 2;
-    } else if (b >= 0xC2 && b <= 0xF4) {
-        want = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        // A broken sequence counts byte by byte.
-        for (std::size_t k = 1; k < want; ++k)
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+std::size_t char_length(std::string_view s, std::size_t i, NameEncoding encoding) {
+    if (i + 1 >= s.size()) return 1;
+    auto lead = static_cast<unsigned char>(s[i]);
+    if (encoding == NameEncoding::shift_jis)
+        return (lead >= 0x80 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFD) ? 2 : 1;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 1;
+    if (i + length > s.size()) return 1;
+    for (std::size_t k = 1; k < length; ++k)
+        if (!is_continuation(static_cast<unsigned char>(s[i + k]))) return 1;
+    return length;
+}
+
+std::size_t display_width(std::string_view s, NameEncoding encoding) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t length = char_length(s, i, encoding);
+        width += encoding == NameEncoding::shift_jis ? length : 1;
+        i += length;
     }
-    return std::min(want, s.size() - i);
+    return width;
+}
+
+std::size_t convert_separators(std::string& path, char to, NameEncoding encoding) {
+    std::size_t name_start = 0;
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t length = char_length(path, i, encoding);
+        char c = path[i];
+        if (length == 1 && (c == '\\' || c == '/' || static_cast<unsigned char>(c) == 0xFF)) {
+            path[i] = to;
+            name_start = i + 1;
+        }
+        i += length;
+    }
+    return name_start;
 }
 
 }  // namespace zok

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+#include "codec/crc16.h"
+#include "format/member_header.h"
+#include "ops/progress.h"
+#include "system/file_stream.h"
+
+namespace zok {
+
+// Moves `count` bytes from `from` to `to` through the running CRC (reset first). With a
+// progress state, one 'c' tick per block of 2^dictionary_bits bytes. A short read is fatal
+// "Can't read file" with the source's name, a failed write "Can't write file".
+void copy_bytes(FileStream& from, FileStream& to, std::uint32_t count, Crc16& crc, ProgressState* progress_or_null,
+                unsigned dictionary_bits);
+
+// Copies the current member unchanged: its raw header bytes as read, then its packed data.
+// Raises `newest_member_time` to the member's time.
+void copy_member(FileStream& archive, FileStream& temp, MemberHeader& header, Crc16& crc,
+                 std::int32_t& newest_member_time);
+
+}  // namespace zok

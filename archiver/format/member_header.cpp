@@ -1,0 +1,344 @@
+#include "format/member_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cli/fatal.h"
+#include "cli/messages.h"
+#include "codec/crc16.h"
+#include "system/multibyte.h"
+
+namespace zok {
+namespace {
+
+constexpr std::size_t first_read = 21;       // bytes common to every level
+constexpr std::size_t level2_fixed = 26;
+constexpr std::size_t base_limit = 257;      // byte 0 holds the base length minus 2
+constexpr std::uint8_t end_of_text = 0x1A;
+
+std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t get32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+void put16(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+    put16(p, v);
+    put16(p + 2, v >> 16);
+}
+
+// Header bytes are C strings in the format: a name ends at its first byte 0.
+std::string name_bytes(const std::uint8_t* p, std::size_t length) {
+    const auto* end = std::find(p, p + length, std::uint8_t{0});
+    return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+}
+
+std::uint8_t base_checksum(const MemberHeader& h) {
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < std::size_t{h.raw[0]} + 2; ++i) sum += h.raw[i];
+    return static_cast<std::uint8_t>(sum);
+}
+
+// CRC over the whole header with the two bytes of the stored value taken as 0.
+std::uint16_t compute_header_crc(MemberHeader& h) {
+    std::size_t at = *h.header_crc_position;
+    std::uint8_t saved[2] = {h.raw[at], h.raw[at + 1]};
+    h.raw[at] = h.raw[at + 1] = 0;
+    Crc16 crc;
+    crc.add(h.raw.data(), h.header_size);
+    h.raw[at] = saved[0];
+    h.raw[at + 1] = saved[1];
+    return crc.value();
+}
+
+void clear_fields(MemberHeader& h) {
+    h.header_size = 0;
+    h.packed_size = h.stored_size_field = h.original_size = h.dos_stamp = 0;
+    h.time = 0;
+    h.attribute = 0;
+    h.level = 0;
+    h.file_crc = h.header_crc = 0;
+    h.os_id = 0;
+    h.extension_byte = 0;
+    h.full_name.clear();
+    h.name_part = 0;
+    h.header_crc_position.reset();
+}
+
+struct NameParts {
+    std::string directory;
+    std::string name;
+};
+
+// One extended header of `size` bytes at raw[pos]; false when it cannot be what its type says.
+bool interpret_extended(MemberHeader& h, std::size_t pos, std::size_t size, NameParts& names) {
+    const std::uint8_t* data = h.raw.data() + pos + 1;
+    std::size_t length = size - 3;
+    switch (h.raw[pos]) {
+    case 0x00:
+        if (length < 2) return false;
+        h.header_crc = get16(data);
+        h.header_crc_position = pos + 1;
+        if (length >= 3) h.extension_byte = data[2];
+        break;
+    case 0x01:
+        names.name = name_bytes(data, length);
+        break;
+    case 0x02:
+        names.directory = name_bytes(data, length);
+        break;
+    case 0x40:
+        if (h.os_id == 'M' && length >= 2) h.attribute = get16(data);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Walks the chain of extended headers already in the buffer, from the size field at
+// raw[pos - 2] up to `limit`; the position after the chain, or 0 when it is malformed.
+std::size_t walk_extended(MemberHeader& h, std::size_t pos, std::size_t limit, NameParts& names) {
+    for (std::size_t size = get16(h.raw.data() + pos - 2); size != 0; size = get16(h.raw.data() + pos - 2)) {
+        if (size < 3 || pos + size > limit || !interpret_extended(h, pos, size, names)) return 0;
+        pos += size;
+    }
+    return pos;
+}
+
+void set_full_name(MemberHeader& h, NameParts names) {
+    if (!names.directory.empty() && convert_separators(names.directory, '/') != names.directory.size())
+        names.directory += '/';  // a directory header without its final separator
+    h.full_name = names.directory + names.name;
+    h.name_part = convert_separators(h.full_name, '/');
+}
+
+HeaderRead read_level2(FileStream& archive, MemberHeader& h, std::uint64_t start) {
+    std::size_t size = get16(h.raw.data());
+    if (size < level2_fixed || size > header_buffer_size) return HeaderRead::damaged;
+    if (archive.read_block(h.raw.data() + first_read, size - first_read) < size - first_read)
+        return HeaderRead::damaged;
+    h.header_size = static_cast<std::uint16_t>(size);
+    h.time = static_cast<std::int32_t>(get32(h.raw.data() + 15));
+    h.file_crc = get16(h.raw.data() + 21);
+    h.os_id = h.raw[23];
+    NameParts names;
+    if (walk_extended(h, level2_fixed, size, names) == 0) return HeaderRead::damaged;
+    h.header_offset = start + size + h.packed_size;
+    if (!h.header_crc_position) return HeaderRead::damaged;
+    if (compute_header_crc(h) != h.header_crc) return HeaderRead::damaged;
+    set_full_name(h, std::move(names));
+    return HeaderRead::member;
+}
+
+// Level 1: the extended headers follow the base header in the stream, each read as its
+// size is learnt.
+bool read_level1_extended(FileStream& archive, MemberHeader& h, NameParts& names) {
+    std::size_t pos = h.header_size;
+    for (std::size_t size = get16(h.raw.data() + pos - 2); size != 0; size = get16(h.raw.data() + pos - 2)) {
+        if (size < 3 || pos + size > header_buffer_size) return false;
+        if (archive.read_block(h.raw.data() + pos, size) < size) return false;
+        if (!interpret_extended(h, pos, size, names)) return false;
+        pos += size;
+    }
+    std::size_t extended = pos - h.header_size;
+    if (extended > h.stored_size_field) return false;
+    h.packed_size = h.stored_size_field - static_cast<std::uint32_t>(extended);
+    h.header_size = static_cast<std::uint16_t>(pos);
+    return true;
+}
+
+// Sizes, CRC, method, checksum and header CRC from the fields into the buffer.
+void seal_header(MemberHeader& h) {
+    std::uint8_t* raw = h.raw.data();
+    h.stored_size_field = h.packed_size;
+    if (h.level == 1) h.stored_size_field += static_cast<std::uint32_t>(h.header_size - raw[0] - 2);
+    put32(raw + 7, h.stored_size_field);
+    std::memcpy(raw + 2, h.method.data(), h.method.size());
+    if (h.level == 2) {
+        put16(raw + 21, h.file_crc);
+    } else {
+        put16(raw + 22 + raw[21], h.file_crc);
+        raw[1] = base_checksum(h);
+    }
+    if (h.header_crc_position) {
+        h.header_crc = compute_header_crc(h);
+        put16(raw + *h.header_crc_position, h.header_crc);
+    }
+}
+
+// Appends extended headers behind the pending size field.
+class ExtendedWriter {
+public:
+    ExtendedWriter(std::uint8_t* raw, std::size_t length) : raw_(raw), size_field_(length), length_(length + 2) {}
+    void add(std::uint8_t type, std::string_view data) {
+        put16(raw_ + size_field_, static_cast<std::uint32_t>(data.size() + 3));
+        raw_[length_] = type;
+        std::memcpy(raw_ + length_ + 1, data.data(), data.size());
+        size_field_ = length_ + 1 + data.size();
+        length_ = size_field_ + 2;
+        ++count_;
+    }
+    std::size_t length() const { return length_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    std::uint8_t* raw_;
+    std::size_t size_field_;
+    std::size_t length_;
+    int count_ = 0;
+};
+
+}  // namespace
+
+HeaderRead read_member_header(FileStream& archive, MemberHeader& h, const TimeZone& zone) {
+    std::uint8_t* raw = h.raw.data();
+    clear_fields(h);
+    raw[0] = 0;
+    raw[20] = 0;
+    std::uint64_t start = h.header_offset;
+    archive.seek(start);
+    if (archive.read_block(raw, first_read) < first_read || raw[0] == 0) return HeaderRead::end;
+
+    std::memcpy(h.method.data(), raw + 2, h.method.size());
+    h.packed_size = h.stored_size_field = get32(raw + 7);
+    h.original_size = get32(raw + 11);
+    h.attribute = raw[19];
+    h.level = raw[20];
+    if (h.level == 2) return read_level2(archive, h, start);
+
+    bool text_end = raw[0] == end_of_text;
+    if (h.level != 0 && h.level != 1) return text_end ? HeaderRead::end : HeaderRead::damaged;
+    h.dos_stamp = get32(raw + 15);
+    h.time = stamp_to_time(h.dos_stamp, zone);
+    std::size_t size = std::size_t{raw[0]} + 2;
+    if (size < first_read + 1) return HeaderRead::end;
+    if (archive.read_block(raw + first_read, size - first_read) < size - first_read || raw[1] != base_checksum(h))
+        return text_end ? HeaderRead::end : HeaderRead::damaged;
+    h.header_size = static_cast<std::uint16_t>(size);
+
+    std::size_t n = raw[21];
+    if (22 + n > size) return HeaderRead::damaged;
+    if (size - n >= 24)
+        h.file_crc = get16(raw + 22 + n);
+    else
+        h.level = -1;
+    if (size - n >= 25) h.os_id = raw[24 + n];
+    h.header_offset = start + size + h.stored_size_field;
+
+    NameParts names{{}, name_bytes(raw + 22, n)};
+    if (h.level == 1) {
+        if (!read_level1_extended(archive, h, names)) return HeaderRead::damaged;
+        if (h.header_crc_position && compute_header_crc(h) != h.header_crc) return HeaderRead::damaged;
+    }
+    set_full_name(h, std::move(names));
+    return HeaderRead::member;
+}
+
+std::uint64_t find_first_header(FileStream& archive, MemberHeader& h, const TimeZone& zone) {
+    archive.seek(0);
+    // The last five bytes read: a candidate is a "-" at p with another at p + 4.
+    std::uint8_t window[5] = {};
+    std::uint64_t position = 0;
+    for (int c = archive.get_byte(); c >= 0; c = archive.get_byte(), ++position) {
+        std::memmove(window, window + 1, 4);
+        window[4] = static_cast<std::uint8_t>(c);
+        if (position < 6 || window[0] != '-' || window[4] != '-') continue;
+        std::uint64_t candidate = position - 6;
+        h.header_offset = candidate;
+        if (read_member_header(archive, h, zone) == HeaderRead::member) {
+            h.header_offset = candidate;
+            return candidate;
+        }
+        archive.seek(position + 1);
+    }
+    h.header_offset = position;
+    return position;
+}
+
+void build_member_header(MemberHeader& h, const TimeZone& zone, char path_delimiter) {
+    if (h.level != 1 && h.level != 2) h.level = 0;
+    std::uint8_t* raw = h.raw.data();
+    std::memset(raw, 0, header_buffer_size);
+    raw[19] = 0x20;
+    raw[20] = static_cast<std::uint8_t>(h.level);
+    put32(raw + 11, h.original_size);
+
+    std::string directory(h.directory());
+    std::string name(h.name());
+    std::size_t length;
+    if (h.level == 2) {
+        put32(raw + 15, static_cast<std::uint32_t>(h.time));
+        length = first_read;
+        std::size_t needed = level2_fixed + (name.size() + 3) + (directory.empty() ? 0 : directory.size() + 3) +
+                             (h.attribute != 0x20 ? 5 : 0) + (h.extension_byte != 0 ? 6 : 5) + 1;
+        if (needed > header_buffer_size) fatal_error(msg::path_too_long, h.full_name);
+    } else {
+        std::string stored = name;
+        if (h.level == 0) {
+            stored = h.full_name;
+            std::replace(stored.begin(), stored.end(), '/', path_delimiter);
+        }
+        std::size_t base = stored.size() + (h.level == 0 ? 24 : 27);
+        std::size_t extended = h.level == 1 ? (directory.empty() ? 0 : directory.size() + 3) + 5 + 6 : 0;
+        if (base > base_limit || base + extended > header_buffer_size) fatal_error(msg::path_too_long, h.full_name);
+        raw[21] = static_cast<std::uint8_t>(stored.size());
+        std::memcpy(raw + 22, stored.data(), stored.size());
+        h.dos_stamp = time_to_stamp(h.time, zone);
+        put32(raw + 15, h.dos_stamp);
+        length = 22 + stored.size();
+    }
+    length += 2;  // file CRC, filled in by seal_header
+    h.header_crc_position.reset();
+
+    if (h.level == 0) {
+        raw[0] = static_cast<std::uint8_t>(length - 2);
+        raw[19] = static_cast<std::uint8_t>(h.attribute);
+        h.header_size = static_cast<std::uint16_t>(length);
+        seal_header(h);
+        return;
+    }
+    h.os_id = 'M';
+    raw[length++] = h.os_id;
+    if (h.level == 1) raw[0] = static_cast<std::uint8_t>(length);
+
+    ExtendedWriter extended(raw, length);
+    if (h.level == 2) extended.add(0x01, name);
+    if (!directory.empty()) {
+        std::replace(directory.begin(), directory.end(), '/', '\xFF');
+        extended.add(0x02, directory);
+    }
+    if (h.attribute != 0x20) {
+        const char attribute[2] = {static_cast<char>(h.attribute & 0xFF), static_cast<char>(h.attribute >> 8)};
+        extended.add(0x40, {attribute, 2});
+    }
+    if (!extended.empty() || h.extension_byte != 0) {
+        const char crc_data[3] = {0, 0, static_cast<char>(h.extension_byte)};
+        h.header_crc_position = extended.length() + 1;
+        extended.add(0x00, {crc_data, h.extension_byte != 0 ? 3u : 2u});
+    }
+    length = extended.length();
+    if (h.level == 2) {
+        if ((length & 0xFF) == 0) raw[length++] = 0;  // a first byte 0 would read as the end mark
+        put16(raw, static_cast<std::uint32_t>(length));
+    }
+    h.header_size = static_cast<std::uint16_t>(length);
+    seal_header(h);
+}
+
+void write_member_header(FileStream& out, MemberHeader& h) {
+    h.header_position = out.tell();
+    out.write_block(h.raw.data(), h.header_size);
+}
+
+void rewrite_member_header(FileStream& out, MemberHeader& h) {
+    seal_header(h);
+    out.seek(h.header_position);
+    out.write_block(h.raw.data(), h.header_size);
+    out.seek(out.size());
+}
+
+}  // namespace zok
