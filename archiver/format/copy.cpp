@@ -8,20 +8,20 @@
 
 namespace zok {
 
-void copy_bytes(FileStream& from, FileStream& to, std::uint32_t count, Crc16& crc, ProgressState* progress_or_null,
+void copy_bytes(FileStream& from, FileStream* to, std::uint32_t count, Crc16& crc, ProgressState* progress_or_null,
                 unsigned dictionary_bits) {
     constexpr std::size_t chunk = 24 * 1024;
     std::vector<std::uint8_t> buffer(chunk);
     const std::uint64_t block = std::uint64_t{1} << dictionary_bits;
     std::uint64_t ticks = 0;
     std::uint64_t done = 0;
-    to.flush();
+    if (to) to->flush();
     crc.reset();
     while (done < count) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, count - done));
         if (from.read_block(buffer.data(), want) != want) fatal_error(msg::cant_read_file, from.report_name());
         crc.add(buffer.data(), want);
-        to.write_block(buffer.data(), want);
+        if (to) to->write_block(buffer.data(), want);
         done += want;
         if (!progress_or_null) continue;
         // Whole blocks so far, and the last part block once everything is through.
@@ -35,7 +35,7 @@ void copy_member(FileStream& archive, FileStream& temp, MemberHeader& header, Cr
     newest_member_time = std::max(newest_member_time, header.time);
     write_member_header(temp, header);
     archive.seek(header.data_offset());
-    copy_bytes(archive, temp, header.packed_size, crc, nullptr, 0);
+    copy_bytes(archive, &temp, header.packed_size, crc, nullptr, 0);
 }
 
 }  // namespace zok

@@ -8,10 +8,11 @@
 
 namespace zok {
 
-// Moves `count` bytes from `from` to `to` through the running CRC (reset first). With a
+// Moves `count` bytes from `from` to `to` through the running CRC (reset first); a null
+// `to` only runs them through the CRC (testing a stored member). With a
 // progress state, one 'c' tick per block of 2^dictionary_bits bytes. A short read is fatal
 // "Can't read file" with the source's name, a failed write "Can't write file".
-void copy_bytes(FileStream& from, FileStream& to, std::uint32_t count, Crc16& crc, ProgressState* progress_or_null,
+void copy_bytes(FileStream& from, FileStream* to, std::uint32_t count, Crc16& crc, ProgressState* progress_or_null,
                 unsigned dictionary_bits);
 
 // Copies the current member unchanged: its raw header bytes as read, then its packed data.
