@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dialog_template.h"
+
+#include <QDialog>
+#include <map>
+
+namespace desktop {
+
+// A modal dialog built from its resource: controls with their ids, texts and
+// tab order, placed in dialog units of the dialog's font.
+class ResourceDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ResourceDialog(const DialogTemplate& resource, QWidget* parent);
+    QWidget* Control(int id) const;
+
+private:
+    QWidget* CreateControl(const ControlTemplate& control);
+    std::map<int, QWidget*> controls_;
+};
+
+}  // namespace desktop
