@@ -1,0 +1,44 @@
+#include "codec/bit_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cli/fatal.h"
+#include "cli/messages.h"
+
+namespace zok {
+
+void ByteSource::open(FileStream& input, std::uint32_t packed_size) {
+    input_ = &input;
+    left_ = packed_size;
+    fetched_ = 0;
+    missing_from_ = ~std::uint64_t{0};
+    delivered_ = 0;
+    next_ = end_ = buffer_.data();
+}
+
+void ByteSource::fill() {
+    auto kept = static_cast<std::size_t>(end_ - next_);
+    std::memmove(buffer_.data(), next_, kept);
+    std::size_t room = block - kept;
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(room, left_));
+    std::size_t got = want > 0 ? input_->read_block(buffer_.data() + kept, want) : 0;
+    if (got < want) missing_from_ = std::min(missing_from_, fetched_ + got);
+    left_ -= want;
+    // Past the member, and where the stream fell short, the bytes read as zeros.
+    std::memset(buffer_.data() + kept + got, 0, room - got);
+    fetched_ += room;
+    next_ = buffer_.data();
+    end_ = buffer_.data() + kept + room;
+}
+
+void ByteSource::check_delivered(std::uint64_t needed) const {
+    if (needed > missing_from_) fatal_error(msg::cant_read_file, input_->report_name());
+}
+
+void ByteSource::broken_after(std::uint64_t needed) const {
+    check_delivered(needed);
+    fatal_error(msg::broken_archive, input_->report_name());
+}
+
+}  // namespace zok

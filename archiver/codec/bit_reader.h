@@ -1,0 +1,100 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "system/file_stream.h"
+
+namespace zok {
+
+// The compressed bytes of one member: never a byte beyond the packed size is taken from the
+// stream; past it the member reads as zero bytes. Bytes are fetched in blocks, so a stream
+// that ends early is reported only once a decoder really needs a missing byte (check_input).
+class ByteSource {
+public:
+    void open(FileStream& input, std::uint32_t packed_size);
+
+    std::uint8_t next_byte() {
+        if (next_ == end_) fill();
+        ++delivered_;
+        return *next_++;
+    }
+    // At least `count` (up to 8) bytes readable at next(), zero-padded past the member.
+    const std::uint8_t* ensure(unsigned count) {
+        if (static_cast<unsigned>(end_ - next_) < count) fill();
+        return next_;
+    }
+    void advance(unsigned count) { next_ += count; delivered_ += count; }
+
+    // Fatal "Can't read file" when one of the first `needed` bytes lay beyond the end of
+    // the stream.
+    void check_delivered(std::uint64_t needed) const;
+    std::uint64_t delivered() const { return delivered_; }
+    // "Broken archive.", unless a missing byte among the first `needed` explains the damage.
+    [[noreturn]] void broken_after(std::uint64_t needed) const;
+    [[noreturn]] void broken() const { broken_after(delivered_); }
+    const FileStream& stream() const { return *input_; }
+
+private:
+    void fill();
+
+    static constexpr unsigned block = 8192;
+    FileStream* input_ = nullptr;
+    std::uint64_t left_ = 0;             // packed bytes not yet fetched from the stream
+    std::uint64_t fetched_ = 0;          // bytes placed in the buffer, zeros past the end included
+    std::uint64_t missing_from_ = ~std::uint64_t{0};  // index of the first byte the stream lacked
+    std::uint64_t delivered_ = 0;        // bytes handed out
+    std::array<std::uint8_t, block + 16> buffer_{};
+    const std::uint8_t* next_ = buffer_.data();
+    const std::uint8_t* end_ = buffer_.data();
+};
+
+// Most significant bit first. The top 16 bits of the accumulator are the look-ahead.
+class BitReader {
+public:
+    // open_bit_reader: the look-ahead holds the first 16 bits of the member.
+    void open(ByteSource& source) {
+        source_ = &source;
+        acc_ = 0;
+        count_ = 0;
+        refill();
+    }
+    // The next n bits (n up to 32) without taking them.
+    unsigned peek(unsigned n) const { return static_cast<unsigned>(acc_ >> (64 - n)); }
+    std::uint16_t lookahead() const { return static_cast<std::uint16_t>(acc_ >> 48); }
+    void skip_bits(unsigned n) {
+        acc_ <<= n;
+        count_ -= n;
+        if (count_ < 32) refill();
+    }
+    unsigned take_bits(unsigned n) {
+        if (n == 0) return 0;
+        unsigned v = peek(n);
+        skip_bits(n);
+        return v;
+    }
+    // The bytes the bit-at-a-time reader would have taken by now: the 16 look-ahead bits
+    // and every bit used, rounded up to bytes.
+    std::uint64_t bytes_taken() const {
+        std::uint64_t used = source_->delivered() * 8 - count_;
+        return (used + 16 + 7) / 8;
+    }
+    [[noreturn]] void broken() const { source_->broken_after(bytes_taken()); }
+    bool is_open() const { return source_ != nullptr; }
+
+private:
+    void refill() {
+        const std::uint8_t* p = source_->ensure(8);
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+        unsigned bytes = (64 - count_) >> 3;
+        acc_ |= word >> count_;
+        count_ += bytes * 8;
+        source_->advance(bytes);
+    }
+
+    ByteSource* source_ = nullptr;
+    std::uint64_t acc_ = 0;
+    unsigned count_ = 0;  // valid bits at the top of acc_
+};
+
+}  // namespace zok

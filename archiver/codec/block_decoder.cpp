@@ -1,0 +1,71 @@
+#include "codec/block_decoder.h"
+
+namespace zok {
+namespace {
+constexpr unsigned char_symbols = 510;
+constexpr unsigned length_symbols = 19;
+constexpr unsigned position_symbols = 14;
+constexpr unsigned no_special = ~0u;
+}  // namespace
+
+void BlockDecoder::read_block_header() {
+    unsigned count = bits_->take_bits(16);
+    block_symbols_left_ = count == 0 ? 0x10000 : count;
+    read_aux_lengths(length_symbols, 5, 3);
+    read_char_lengths();
+    read_aux_lengths(position_symbols, 4, no_special);
+}
+
+void BlockDecoder::read_aux_lengths(unsigned max_count, unsigned count_bits, unsigned special_index) {
+    unsigned count = bits_->take_bits(count_bits);
+    if (count > max_count) bits_->broken();
+    if (count == 0) {
+        unsigned v = bits_->take_bits(count_bits);
+        if (v >= max_count) bits_->broken();
+        aux_.set_constant(max_count, v);
+        return;
+    }
+    aux_.lengths.fill(0);
+    unsigned i = 0;
+    while (i < count) {
+        unsigned v = bits_->take_bits(3);
+        if (v == 7) {
+            while (bits_->take_bits(1) == 1) {
+                if (++v > 16) bits_->broken();
+            }
+        }
+        aux_.lengths[i++] = static_cast<std::uint8_t>(v);
+        if (i == special_index) {
+            unsigned zeros = bits_->take_bits(2);
+            if (i + zeros > max_count) bits_->broken();
+            i += zeros;  // those lengths are already 0
+        }
+    }
+    if (!aux_.build(max_count)) bits_->broken();
+}
+
+void BlockDecoder::read_char_lengths() {
+    unsigned count = bits_->take_bits(9);
+    if (count > char_symbols) bits_->broken();
+    if (count == 0) {
+        unsigned v = bits_->take_bits(9);
+        if (v >= char_symbols) bits_->broken();
+        chars_.set_constant(char_symbols, v);
+        return;
+    }
+    chars_.lengths.fill(0);
+    unsigned i = 0;
+    while (i < count) {
+        unsigned t = aux_.lookup(*bits_);
+        if (t <= 2) {
+            unsigned zeros = t == 0 ? 1 : t == 1 ? bits_->take_bits(4) + 3 : bits_->take_bits(9) + 20;
+            if (i + zeros > char_symbols) bits_->broken();
+            i += zeros;
+        } else {
+            chars_.lengths[i++] = static_cast<std::uint8_t>(t - 2);
+        }
+    }
+    if (!chars_.build(char_symbols)) bits_->broken();
+}
+
+}  // namespace zok

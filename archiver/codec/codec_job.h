@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "system/file_stream.h"
+
+namespace zok {
+
+class ProgressState;
+
+// One member handed to the codec.
+struct CodecJob {
+    // Source data (encoding) or the member's compressed data at its first byte (decoding).
+    // Null when decoding from memory_source.
+    FileStream* input = nullptr;
+    // Compressed data (encoding) or restored data (decoding); null when decoding only
+    // runs the data through the CRC.
+    FileStream* output = nullptr;
+    std::uint32_t original_size = 0;
+    // Set by encode_member, given to decode_member.
+    std::uint32_t packed_size = 0;
+    // Read by decode_member only.
+    std::uint16_t dictionary_bits = 13;
+    std::uint16_t method = 0;
+    // Compressed data in memory (at most 4,096 bytes are read), used when input is null.
+    std::span<const std::uint8_t> memory_source;
+    // Gets the indicator ticks ('o' per 2^dictionary_bits bytes); null: no ticks.
+    ProgressState* progress = nullptr;
+    // Result: the CRC-16 of the original data read (encoding) or restored (decoding).
+    std::uint16_t crc = 0;
+};
+
+}  // namespace zok

@@ -1,0 +1,34 @@
+#pragma once
+// How a method's decoder plugs into the codec.
+//
+// A decoder is a class (default-constructible; its tables live in the object) with
+//     void open(DecoderContext& context);              // start of a member
+//     unsigned next_symbol();                           // 0-255 a literal, else a match code
+//     unsigned next_distance(unsigned window_offset);   // the match's distance minus one
+// The match length is the code minus the method's length offset (method_table.h).
+// Distances stay below 8,192 and lengths below 300 even for damaged data.
+// run_decoder<Decoder> (decode_loop.h) is the member loop compiled for one decoder, so no
+// call per symbol goes through a pointer; method_table.cpp binds method numbers to it.
+// A decoder that finds its tables damaged calls context.bits.broken() (bit-oriented) or
+// context.bytes.broken() (byte-oriented): "Broken archive." with the archive's name.
+#include <cstdint>
+
+#include "codec/bit_reader.h"
+
+namespace zok {
+
+// The decoding window: a ring for every method, a multiple of every dictionary size.
+inline constexpr unsigned window_size = 16384;
+
+struct DecoderContext {
+    ByteSource& bytes;       // the member's compressed bytes, zeros past the packed size
+    BitReader& bits;         // the same bytes as bits; a bit-oriented decoder opens it
+    std::uint8_t* window;    // window_size bytes, filled with spaces before open
+    const std::uint32_t& restored_count;  // bytes restored before the current symbol
+    unsigned dictionary_bits;
+
+    // "Can't read file" when the decoder used a byte that the stream could not deliver.
+    void check_input() const { bytes.check_delivered(bits.is_open() ? bits.bytes_taken() : bytes.delivered()); }
+};
+
+}  // namespace zok

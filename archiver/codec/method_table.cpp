@@ -1,0 +1,41 @@
+#include "codec/method_table.h"
+
+#include "codec/block_decoder.h"
+#include "codec/block_encoder.h"
+#include "codec/decode_loop.h"
+#include "codec/encode_loop.h"
+#include "codec/qz3_decoder.h"
+
+namespace zok {
+
+std::optional<unsigned> find_method(std::string_view identifier) {
+    for (unsigned i = 0; i < method_table.size(); ++i)
+        if (method_table[i].identifier == identifier) return i;
+    return std::nullopt;
+}
+
+const std::array<DecodeRoutine, 9> decoder_routines{
+    nullptr,                    // -qz0- plain copy
+    nullptr,                    // -qz1-
+    nullptr,                    // -qz2-
+    &run_decoder<Qz3Decoder>,   // -qz3-
+    &run_decoder<BlockDecoder>, // -qz4-
+    &run_decoder<BlockDecoder>, // -qz5-
+    nullptr,                    // -lzs-
+    nullptr,                    // -lz5-
+    nullptr,                    // -lz4- plain copy
+};
+
+const std::array<EncodeRoutine, 9> encoder_routines{
+    nullptr,                    // -qz0- plain copy
+    nullptr,                    // -qz1-
+    nullptr,                    // -qz2-
+    nullptr,                    // -qz3-
+    &run_encoder<BlockEncoder>, // -qz4-
+    &run_encoder<BlockEncoder>, // -qz5-
+    nullptr,                    // -lzs-
+    nullptr,                    // -lz5-
+    nullptr,                    // -lz4-
+};
+
+}  // namespace zok

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "codec/bit_writer.h"
+#include "codec/crc16.h"
+#include "system/file_stream.h"
+
+namespace zok {
+
+class ProgressState;
+
+// The LZ77 front end of both encoders: a buffer of two windows plus the longest match, and
+// a Patricia tree over the window's strings whose children are found through hash slots.
+// Positions are labels D..2D-1; a label at or above the cursor names a string of the
+// previous fill (one window lower in the buffer).
+class SlidingDictionary {
+public:
+    SlidingDictionary(unsigned dictionary_bits, unsigned longest_match);
+
+    // The member whose bytes the next parse reads (at most original_size bytes).
+    void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, ProgressState* progress);
+    void reset_dictionary();
+
+    // The parsing loop with one-step lazy matching; every literal and match goes to
+    // sink.put_symbol. Stops early once the writer's output is full.
+    template <class Sink>
+    void parse_member(Sink& sink, const BitWriter& writer) {
+        first_fill();
+        match_length = 0;
+        update_tree();
+        cut_match();
+        while (bytes_ahead > 0) {
+            unsigned last_length = match_length;
+            unsigned last_position = match_position;
+            advance();
+            cut_match();
+            if (match_length > last_length || last_length < 3) {
+                sink.put_symbol(source_[cursor - 1], 0);
+            } else {
+                sink.put_symbol(last_length + 253, (cursor - last_position - 2) & (size_ - 1));
+                for (unsigned k = last_length - 1; k > 0; --k) advance();
+                cut_match();
+            }
+            if (writer.output_full()) break;
+        }
+    }
+
+    // The steps of the loop, public for the tests of the search.
+    void first_fill();
+    void advance();
+    void update_tree();
+    const std::uint8_t* source_buffer() const { return source_.data(); }
+
+    unsigned cursor = 0;
+    int bytes_ahead = 0;
+    unsigned match_length = 0;
+    unsigned match_position = 0;
+
+private:
+    static constexpr unsigned slot_count = 8192;
+    static constexpr std::uint16_t pending = 0x8000;
+
+    void cut_match() {
+        if (static_cast<int>(match_length) > bytes_ahead) match_length = static_cast<unsigned>(bytes_ahead);
+    }
+    std::size_t read_piece(std::uint8_t* to);
+    unsigned to_index(unsigned v) const { return v < cursor ? v : v - size_; }
+    unsigned slot(unsigned q, unsigned c) const { return 2 * size_ + ((q + 32 * c) & (slot_count - 1)); }
+    unsigned child(unsigned q, unsigned c) const;
+    void make_child(unsigned q, unsigned c, unsigned r);
+    void unlink(unsigned x);
+    void take_place(unsigned x, unsigned r);
+    void remove_leaf();
+    void insert_leaf();
+    void split(unsigned r, unsigned q);
+
+    unsigned size_;     // D
+    unsigned longest_;  // M
+    std::vector<std::uint8_t> source_;        // 2D + M
+    std::vector<std::uint16_t> link_next_;    // 2D + 8192
+    std::vector<std::uint16_t> link_back_;    // 2D
+    std::vector<std::uint16_t> node_parent_;  // 2D
+    std::vector<std::uint16_t> node_recent_;  // D + 256
+    std::vector<std::uint8_t> node_depth_;    // D + 256
+    std::vector<std::uint8_t> child_total_;   // D + 256
+    unsigned free_node_ = 1;
+
+    FileStream* input_ = nullptr;
+    std::uint32_t unread_ = 0;
+    Crc16* crc_ = nullptr;
+    ProgressState* progress_ = nullptr;
+};
+
+}  // namespace zok
