@@ -1,16 +1,251 @@
 #include "cli/command_line.h"
 
-#include <cstdint>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "cli/console.h"
+#include "cli/driver.h"
+#include "cli/fatal.h"
+#include "cli/help.h"
+#include "cli/messages.h"
+#include "cli/run.h"
+#include "cli/wildcard.h"
+#include "system/terminal.h"
 
 namespace zok {
+namespace {
 
-extern const std::uint8_t help_text[];
-extern const std::size_t help_text_size;
+constexpr std::string_view command_letters = "EXTDLVAUMFPS";
+constexpr std::string_view modifying_commands = "AUMFD";
+constexpr std::string_view value_characters = "0-1+2";
 
-int run_program(int, char**) {
-    std::fwrite(help_text, 1, help_text_size, stdout);
-    return 2;
+// A text stream of words: runs of characters above 0x20.
+class WordStream {
+public:
+    explicit WordStream(std::FILE* file) : file_(file) {}
+    ~WordStream() { close(); }
+    WordStream(const WordStream&) = delete;
+    WordStream& operator=(const WordStream&) = delete;
+
+    bool is_open() const { return file_ != nullptr; }
+    std::optional<std::string> read_word() {
+        if (file_ == nullptr) return std::nullopt;
+        int c;
+        do c = std::getc(file_);
+        while (c != EOF && c <= 0x20);
+        if (c == EOF) {
+            close();
+            return std::nullopt;
+        }
+        std::string word;
+        while (c != EOF && c > 0x20) {
+            word += static_cast<char>(c);
+            c = std::getc(file_);
+        }
+        return word;
+    }
+
+private:
+    void close() {
+        if (file_ != nullptr && file_ != stdin) std::fclose(file_);
+        file_ = nullptr;
+    }
+    std::FILE* file_;
+};
+
+class CommandLine {
+public:
+    CommandLine(Settings& settings, int argc, char** argv) : s_(settings), argc_(argc), argv_(argv) {}
+
+    void gather() {
+        start_up();
+        while (auto word = next_word()) classify(*word);
+        finish();
+    }
+
+private:
+    void start_up() {
+        if (const char* tmp = std::getenv("TMP")) {
+            std::string value(tmp);
+            std::size_t begin = value.find_first_not_of(" \t");
+            if (begin != std::string::npos) {
+                s_.work_directory = value.substr(begin, value.find_first_of(" \t", begin) - begin);
+                s_.switches[Switch::w] = 1;
+            }
+        }
+        const char* env = std::getenv("ZOK");
+        if (env == nullptr) env = std::getenv("ZOKER");
+        if (env != nullptr) environment_text_ = env;
+        if (!is_console(0)) {
+            s_.names_from_file = true;
+            name_stream_ = std::make_unique<WordStream>(stdin);
+        }
+        s_.stdout_redirected = !is_console(1);
+    }
+
+    std::optional<std::string> next_word() {
+        while (environment_pos_ < environment_text_.size()) {
+            std::size_t begin = environment_pos_;
+            while (begin < environment_text_.size() && static_cast<unsigned char>(environment_text_[begin]) <= 0x20) ++begin;
+            std::size_t end = begin;
+            while (end < environment_text_.size() && static_cast<unsigned char>(environment_text_[end]) > 0x20) ++end;
+            environment_pos_ = end;
+            if (end > begin) return environment_text_.substr(begin, end - begin);
+        }
+        if (response_file_ && response_file_->is_open()) {
+            s_.names_from_file = true;
+            if (auto word = response_file_->read_word()) return word;
+        }
+        if (next_argument_ < argc_) return std::string(argv_[next_argument_++]);
+        if (name_stream_) return name_stream_->read_word();
+        return std::nullopt;
+    }
+
+    void classify(const std::string& word) {
+        bool dash_names = s_.sw(Switch::dash) != 0;
+        if (!word.empty() && word[0] == '-' && !dash_names) {
+            parse_switch_token(word.substr(1));
+            return;
+        }
+        if (!word.empty() && word[0] == '@' && !dash_names && !(response_file_ && response_file_->is_open())) {
+            std::FILE* file = std::fopen(word.c_str() + 1, "rb");
+            if (file == nullptr) fatal_error(msg::cant_read_file, word.substr(1));
+            response_file_ = std::make_unique<WordStream>(file);
+            return;
+        }
+        if (token_state_ == -2) {
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+            token_state_ = -1;
+            if (word.size() > 1 || command_letters.find(letter) == std::string_view::npos) {
+                s_.command = 'L';
+            } else {
+                s_.modifying = modifying_commands.find(letter) != std::string_view::npos;
+                s_.command = letter;
+                if (letter == 'X') {
+                    s_.command = 'E';
+                    s_.switches[Switch::m] = 1;
+                    s_.switches[Switch::x] = 1;
+                }
+                return;
+            }
+        }
+        if (token_state_ == -1) {
+            s_.archive_name = word;
+            token_state_ = 0;
+            return;
+        }
+        std::string name = to_slashes(word);
+        if (!name.empty() && (name.back() == '/' || name.back() == ':')) {
+            base_directory_ = name == "./" ? std::string() : name;
+            return;
+        }
+        NamePattern pattern;
+        pattern.base_directory = base_directory_;
+        pattern.name_part = name_part_of(name);
+        pattern.pattern = std::move(name);
+        s_.patterns.push_back(std::move(pattern));
+        ++token_state_;
+    }
+
+    void parse_switch_token(const std::string& text) {
+        for (std::size_t i = 0; i < text.size();) {
+            char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i++])));
+            std::size_t index = switch_letters.find(letter);
+            if (index == std::string_view::npos) {
+                if (letter == '?') show_help();
+                return;
+            }
+            auto sw = static_cast<Switch>(index);
+            std::size_t value = i < text.size() ? value_characters.find(text[i]) : std::string_view::npos;
+            if (value != std::string_view::npos) {
+                s_.switches[sw] = static_cast<std::uint8_t>(value / 2);
+                ++i;
+            } else if (sw == Switch::z && i < text.size()) {
+                s_.switches[sw] = 2;
+                std::string extension = text.substr(i);
+                if (extension[0] == '.') extension.erase(0, 1);
+                s_.store_list.insert(s_.store_list.begin(), extension);
+                return;
+            } else if (sw == Switch::w && i < text.size()) {
+                s_.work_directory = text.substr(i);
+                s_.switches[sw] = 1;
+                return;
+            } else {
+                s_.switches[sw] = s_.switches[sw] == 0 ? 1 : 0;
+            }
+        }
+    }
+
+    void finish() {
+        if (token_state_ == -2) show_help();
+        if (token_state_ == -1) fatal_error(msg::no_archive_name);
+        if (token_state_ == 0) {
+            if (s_.command == 'D' || s_.names_from_file) fatal_error(msg::no_file_name);
+            NamePattern all;
+            all.base_directory = base_directory_;
+            all.pattern = "+";
+            s_.patterns.push_back(std::move(all));
+        }
+        if (s_.sw(Switch::o) != 0) s_.switches[Switch::h] = 0;
+        normalise_archive_name();
+    }
+
+    void normalise_archive_name() {
+        std::string& name = s_.archive_name;
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        std::size_t last = name_part_of(name);
+        std::size_t dot = name.find('.', last);
+        if (dot == std::string::npos) {
+            name += ".LZH";
+        } else if (upper_cased(name.substr(dot)) != ".LZH" && s_.modifying) {
+            if (s_.sw(Switch::m) == 0) {
+                print_message(msg::extension_question, name.c_str());
+                if (ask_yes_no() == 'N') throw ExitRequest{2};
+            }
+            s_.switches[Switch::h] = 0;
+        }
+        if (name.size() >= PATH_MAX) fatal_error(msg::path_too_long, name);
+    }
+
+    Settings& s_;
+    int argc_;
+    char** argv_;
+    int next_argument_ = 1;
+    std::string environment_text_;
+    std::size_t environment_pos_ = 0;
+    std::unique_ptr<WordStream> response_file_;
+    std::unique_ptr<WordStream> name_stream_;
+    std::string base_directory_;
+    int token_state_ = -2;
+};
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+    install_break_handling();
+    auto run = std::make_unique<Run>();
+    int status;
+    try {
+        CommandLine(run->settings, argc, argv).gather();
+        run_archives(*run);
+        status = run->settings.exit_status;
+    } catch (const ExitRequest& request) {
+        status = request.status;
+    } catch (const FatalError& error) {
+        status = finish_after_fatal(*run, error);
+    } catch (const std::bad_alloc&) {
+        status = finish_after_fatal(*run, FatalError{msg::memory_overflow, std::nullopt});
+    }
+    std::fflush(stdout);
+    return status;
 }
 
 }  // namespace zok

@@ -26,14 +26,14 @@ bool FileStream::open_read(const std::string& path) {
     return true;
 }
 
-bool FileStream::create(const std::string& path, bool exclusive) {
+bool FileStream::create(const std::string& path, bool exclusive, unsigned mode) {
     close();
     struct stat st {};
     if (!exclusive && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (::unlink(path.c_str()) != 0) return false;
     }
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC);
-    int fd = ::open(path.c_str(), flags, 0666);
+    int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
     if (fd < 0) return false;
     fd_ = fd;
     report_name_ = path;
@@ -49,8 +49,13 @@ void FileStream::open_memory(std::span<const std::uint8_t> bytes, std::string re
 
 void FileStream::open_stdout() {
     close();
-    fd_ = 1;
+    fd_ = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
     report_name_ = "stdout";
+}
+
+bool FileStream::is_regular_file() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void FileStream::close() {
@@ -64,6 +69,11 @@ void FileStream::close() {
     memory_bytes_ = {};
     read_pos_ = read_end_ = write_pos_ = 0;
     file_pos_ = 0;
+}
+
+void FileStream::discard() {
+    write_pos_ = 0;
+    close();
 }
 
 void FileStream::fail_read() const { fatal_error(msg::cant_read_file, report_name_); }

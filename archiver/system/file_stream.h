@@ -23,15 +23,18 @@ public:
     // false when the file cannot be opened; the stream then stays closed.
     bool open_read(const std::string& path);
     // Creates or truncates for reading and writing. No link is followed at the last
-    // component: an existing link is replaced by a new file.
-    bool create(const std::string& path, bool exclusive = false);
+    // component: an existing link is replaced by a new file. `mode` before the umask.
+    bool create(const std::string& path, bool exclusive = false, unsigned mode = 0666);
     // Reads bytes from memory; nothing is copied, the bytes must outlive the stream.
     void open_memory(std::span<const std::uint8_t> bytes, std::string report_name);
-    // Standard output, for printing members.
+    // A duplicate of standard output, for printing members.
     void open_stdout();
+    bool is_regular_file() const;
 
     bool is_open() const { return fd_ >= 0 || memory_; }
     void close();
+    // Closes without writing what is still buffered (the clean-up after a failure).
+    void discard();
 
     // The name reported when this stream fails.
     const std::string& report_name() const { return report_name_; }

@@ -1,0 +1,192 @@
+#include "cli/file_selection.h"
+
+#include <climits>
+
+#include "cli/console.h"
+#include "cli/fatal.h"
+#include "cli/messages.h"
+#include "cli/wildcard.h"
+#include "ops/progress.h"
+#include "system/files.h"
+#include "system/multibyte.h"
+
+namespace zok {
+namespace {
+
+bool wildcard_filter(const std::string& pattern, const std::string& name, bool ignore_case) {
+    return selects_fully(pattern, name, ignore_case);
+}
+
+bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+}  // namespace
+
+const std::string* FileSelection::match_member_name(std::string_view full_name, std::size_t name_part) {
+    std::string_view file_name = full_name.substr(name_part);
+    for (NamePattern& p : settings_.patterns) {
+        std::string_view pattern = p.pattern;
+        bool selected;
+        switch (settings_.sw(Switch::r)) {
+        case 2: {
+            auto end = match_wildcard(pattern, full_name, ignore_case());
+            selected = end && (*end == full_name.size() || full_name[*end] == '/');
+            break;
+        }
+        case 1:
+            selected = match_wildcard(pattern.substr(0, p.name_part), full_name, ignore_case()).has_value() &&
+                       selects_fully(pattern.substr(p.name_part), file_name, ignore_case());
+            break;
+        default:
+            selected = p.name_part == 0 && settings_.sw(Switch::p) == 0
+                           ? selects_fully(pattern, file_name, ignore_case())
+                           : selects_fully(pattern, full_name, ignore_case());
+        }
+        if (selected) {
+            ++p.match_count;
+            return &p.base_directory;
+        }
+    }
+    return nullptr;
+}
+
+void FileSelection::collect_files() {
+    for (NamePattern& p : settings_.patterns) {
+        std::string path;
+        std::size_t stored_start;
+        if (has_drive(p.pattern)) {
+            path = p.pattern;
+            stored_start = 2;
+        } else if (p.pattern.empty() || p.pattern[0] != '/') {
+            path = p.base_directory + p.pattern;
+            stored_start = p.base_directory.size();
+        } else {
+            std::string drive = has_drive(p.base_directory) ? p.base_directory.substr(0, 2) : std::string();
+            path = drive + p.pattern;
+            stored_start = drive.size();
+        }
+        if (std::size_t plus = path.find('+'); plus != std::string::npos) path = path.substr(0, plus) + "*.*";
+        std::string file_pattern;
+        std::size_t name_at = name_part_of(path);
+        switch (settings_.sw(Switch::r)) {
+        case 1:
+            file_pattern = path.substr(name_at);
+            path = path.substr(0, name_at) + "*.*";
+            break;
+        case 2:
+            if (name_at < path.size() && path[name_at] == '.') path += "/*.*";
+            break;
+        default:
+            break;
+        }
+        p.match_count = search(path, file_pattern, stored_start);
+    }
+}
+
+std::uint16_t FileSelection::search(std::string& path, const std::string& file_pattern, std::size_t stored_start) {
+    std::uint16_t found = 0;
+    std::string directory = directory_part(path);
+    bool any_attributes = settings_.sw(Switch::a) != 0;
+    for (const DirEntry& e : find_entries(path, wildcard_filter, ignore_case())) {
+        if ((e.attribute & (attr::hidden | attr::system)) != 0 && !any_attributes) continue;
+        if ((e.attribute & attr::directory) != 0) {
+            // A link to a directory is not followed: no cycles.
+            if (settings_.sw(Switch::r) == 0 || e.name[0] == '.' || e.is_link_to_directory) continue;
+            std::string inner = directory + e.name + "/*.*";
+            if (inner.size() >= PATH_MAX) fatal_error(msg::path_too_long, inner);
+            found = static_cast<std::uint16_t>(found + search(inner, file_pattern, stored_start));
+            continue;
+        }
+        if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
+        add_candidate(directory, stored_start, e.name, stamp_to_time(time_to_stamp(static_cast<std::int32_t>(e.mtime), zone_), zone_));
+        ++found;
+    }
+    return found;
+}
+
+void FileSelection::add_candidate(const std::string& directory, std::size_t stored_start, const std::string& name,
+                                  std::int32_t time) {
+    if (name == backup_file_name || name == temporary_file_name) return;
+    CandidateFile c;
+    c.disk_path = directory + name;
+    c.full_path = (settings_.sw(Switch::i) != 0 ? directory : upper_cased(directory)) + name;
+    c.name_part = directory.size();
+    c.stored_start = settings_.sw(Switch::x) != 0 ? stored_start : c.name_part;
+    c.time = time;
+    for (const CandidateFile& other : candidates_) {
+        if (other.stored_name() != c.stored_name()) continue;
+        if (other.full_path == c.full_path) return;
+        fatal_error(msg::same_names, std::string(c.stored_name()));
+    }
+    candidates_.push_back(std::move(c));
+    progress_.count_candidate();
+}
+
+CandidateFile* FileSelection::find_candidate(std::string_view full_name) {
+    for (CandidateFile& c : candidates_) {
+        if (c.stored_name() == full_name) {
+            c.done = true;
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void FileSelection::report_unmatched_patterns() {
+    unsigned total = 0;
+    for (const NamePattern& p : settings_.patterns) total += p.match_count;
+    if (total == 0) fatal_error(msg::no_file_found);
+    bool first = true;
+    for (const NamePattern& p : settings_.patterns) {
+        if (p.match_count != 0) continue;
+        if (first) print_message("\n");
+        first = false;
+        print_message("%s : '%s'\n", msg::cant_find_file, p.pattern.c_str());
+        settings_.exit_status = 1;
+    }
+}
+
+namespace {
+
+// Cuts a part to at most `limit` bytes without splitting a character and replaces what DOS
+// does not allow in a name.
+std::string dos_part(std::string_view part, std::size_t limit, NameEncoding encoding) {
+    static constexpr std::string_view forbidden = "\"*+,./:;<=>?[\\]|-";
+    std::string out;
+    for (std::size_t i = 0; i < part.size();) {
+        std::size_t n = char_length(part, i, encoding);
+        if (out.size() + n > limit) break;
+        auto b = static_cast<unsigned char>(part[i]);
+        if (n == 1 && (b <= 0x20 || b == 0xFF || forbidden.find(part[i]) != std::string_view::npos))
+            out += '_';
+        else
+            out.append(part.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string make_dos_name(std::string_view path, NameEncoding encoding) {
+    std::string out;
+    std::size_t start = 0;
+    if (!path.empty() && path[0] == '/') {
+        out = "/";
+        start = 1;
+    }
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view component = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::size_t dot = component.rfind('.');
+        if (dot != std::string_view::npos)
+            out += dos_part(component.substr(0, dot), 8, encoding) + "." + dos_part(component.substr(dot + 1), 3, encoding);
+        else
+            out += dos_part(component, 8, encoding);
+        if (slash == std::string_view::npos) break;
+        out += '/';
+        start = slash + 1;
+    }
+    return out;
+}
+
+}  // namespace zok

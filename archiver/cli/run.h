@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "cli/fatal.h"
+#include "cli/file_selection.h"
+#include "cli/settings.h"
+#include "codec/codec.h"
+#include "codec/crc16.h"
+#include "format/member_header.h"
+#include "format/time_stamp.h"
+#include "ops/progress.h"
+#include "system/file_stream.h"
+
+namespace zok {
+
+// The streams of one archive pass and their names; the fatal path cleans up by them.
+struct RunState {
+    FileStream archive;
+    FileStream temporary;
+    FileStream extract;
+    std::string archive_name;
+    std::string backup_name;
+    std::string temporary_name;
+    std::string target_name;
+};
+
+// Everything one run of the archiver works on.
+struct Run {
+    Settings settings;
+    RunState state;
+    MemberHeader header;
+    TimeZone zone = TimeZone::from_environment();
+    ProgressState progress{settings};
+    FileSelection selection{settings, progress, zone};
+    Crc16 crc;
+    Codec codec;
+    std::int32_t newest_member_time = 0;
+    int chosen_method = -1;  // the method of every compressed member of the run, once chosen
+};
+
+// Thrown to end the run at once with a status and no message (help text, "N" to a question).
+struct ExitRequest {
+    int status;
+};
+
+// The clean-up after a fatal error: old archive back, temporary archive and a partly
+// extracted file deleted, the message printed. Returns the exit status.
+int finish_after_fatal(Run& run, const FatalError& error);
+
+}  // namespace zok

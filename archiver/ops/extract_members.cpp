@@ -1,0 +1,243 @@
+#include "ops/extract_members.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "cli/console.h"
+#include "cli/fatal.h"
+#include "cli/messages.h"
+#include "cli/run.h"
+#include "cli/wildcard.h"
+#include "codec/codec.h"
+#include "codec/method_table.h"
+#include "format/copy.h"
+#include "format/file_time.h"
+#include "ops/authenticity.h"
+#include "ops/program_names.h"
+#include "system/files.h"
+
+namespace zok {
+namespace {
+
+constexpr unsigned lz4_method = 8;
+
+bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+bool is_stored(unsigned method) { return method == method_stored || method == lz4_method; }
+
+// The dictionary size of a stored member only sizes the progress blocks.
+unsigned dictionary_bits_of(unsigned method) {
+    unsigned bits = method_table[method].dictionary_bits;
+    return bits == 0 ? 13 : bits;
+}
+
+// Asks and returns the key; the question's text is printed by the caller.
+bool answered_yes() { return ask_yes_no() == 'Y'; }
+
+}  // namespace
+
+std::string extraction_target(const std::string& base_directory, const std::string& name) {
+    std::string_view rest = name;
+    if (has_drive(rest)) rest.remove_prefix(2);
+    // A stored absolute path stays below the base directory.
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    return base_directory + std::string(rest);
+}
+
+unsigned ExtractMembers::member(Run& run, const std::string* match) {
+    if (match != nullptr) extract_member(run, *match);
+    return 0;
+}
+
+bool ExtractMembers::archive_is_authentic(Run& run) {
+    return run.settings.command == 'T' && check_authenticity(run.state.archive, run.state.archive_name);
+}
+
+void extract_member(Run& run, const std::string& base_directory) {
+    Settings& s = run.settings;
+    MemberHeader& h = run.header;
+    ProgressState& progress = run.progress;
+    RunState& st = run.state;
+    char command = s.command;
+    std::string stored = h.full_name;
+    std::string name_part(h.name());
+
+    std::optional<unsigned> method = find_method(h.method_id());
+    if (!method) {
+        progress.skip_item(msg::unknown_method, stored, name_part);
+        return;
+    }
+    bool has_crc = h.level >= 0;
+    FileStream* output = nullptr;
+    if (command == 'T') {
+        if (!has_crc) {
+            progress.skip_item(msg::crc_not_supported, stored, name_part);
+            return;
+        }
+        progress.begin_item("Testing", stored, name_part);
+    } else if (command == 'P') {
+        st.extract.open_stdout();
+        st.extract.set_report_name(stored);
+        output = &st.extract;
+        progress.begin_item("Melting", stored, name_part);
+        std::string head = "\r\n<< " + name_part + " >>\r\n\r\n";
+        st.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+    } else {
+        if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) {
+            progress.skip_item(msg::special_attribute, stored, name_part);
+            return;
+        }
+        std::string dos_name = make_dos_name(stored);
+        std::string name = s.sw(Switch::x) != 0 ? dos_name : dos_name.substr(name_part_of(dos_name));
+        std::string target = extraction_target(base_directory, name);
+        if (target.size() >= PATH_MAX) fatal_error(msg::path_too_long, target);
+        st.target_name = target;
+        TargetAction action = prepare_target(run, target);
+        if (action == TargetAction::skip) return;
+        if (action == TargetAction::rename && !find_free_extension(target)) {
+            progress.skip_item(msg::cannot_assign_extension, stored, name_part, target);
+            return;
+        }
+        st.target_name = target;
+        if (free_space_for_file(target) < h.original_size) {
+            progress.skip_item(msg::disk_full, stored, name_part, target);
+            return;
+        }
+        if (!st.extract.create(target, false, program_mode_for(target)))
+            fatal_error(msg::cant_create_file, target);
+        st.extract.set_report_name(target);
+        output = &st.extract;
+        progress.begin_item("Melting ", stored, name_part, target);
+    }
+
+    unsigned bits = dictionary_bits_of(*method);
+    bool suppress = command == 'P' && !s.stdout_redirected;
+    progress.start_indicator(suppress, command != 'P' && s.stdout_redirected, h.original_size, bits);
+    progress.reset_ticks();
+
+    std::uint16_t crc;
+    if (is_stored(*method)) {
+        copy_bytes(st.archive, output, h.original_size, run.crc, &progress, bits);
+        crc = run.crc.value();
+    } else {
+        CodecJob job;
+        job.input = &st.archive;
+        job.output = output;
+        job.original_size = h.original_size;
+        job.packed_size = h.packed_size;
+        job.dictionary_bits = static_cast<std::uint16_t>(method_table[*method].dictionary_bits);
+        job.method = static_cast<std::uint16_t>(*method);
+        job.progress = &progress;
+        run.codec.decode_member(job);
+        crc = job.crc;
+    }
+
+    if (output != nullptr) {
+        output->flush();
+        if (output->is_regular_file()) set_file_time(*output, h.time, run.zone);
+        output->close();
+    }
+
+    if (has_crc && crc != h.file_crc) {
+        s.exit_status = 1;
+        print_message("\rCRC err\n");
+        if (command == 'E') {
+            bool remove = s.sw(Switch::m) != 0;
+            if (!remove) {
+                print_message("%s", msg::delete_question);
+                remove = answered_yes();
+            }
+            if (remove) delete_file(st.target_name);
+        }
+        if (s.sw(Switch::m) == 0) {
+            print_message("%s", msg::continue_question);
+            if (!answered_yes()) fatal_error(msg::ctrl_break);
+        }
+        return;
+    }
+    if (command == 'T')
+        progress.end_item("Test OK");
+    else if (command == 'E' || s.stdout_redirected)
+        progress.end_item("Melted ");
+    if (command == 'E' && s.sw(Switch::a) != 0) set_attributes(st.target_name, h.attribute);
+}
+
+TargetAction prepare_target(Run& run, const std::string& target) {
+    Settings& s = run.settings;
+    MemberHeader& h = run.header;
+    std::size_t start = has_drive(target) ? 2 : 0;
+    if (start < target.size() && target[start] == '/') ++start;
+    bool make_all = s.sw(Switch::m) != 0;
+    std::size_t component_start = start;
+    for (std::size_t slash = target.find('/', start); slash != std::string::npos; slash = target.find('/', slash + 1)) {
+        bool dotted = target[component_start] == '.';
+        component_start = slash + 1;
+        if (dotted) continue;
+        std::string prefix = target.substr(0, slash);
+        auto entry = stat_entry(prefix);
+        if (!entry) {
+            if (!make_all) {
+                print_message("'%s' : %s", target.c_str(), msg::make_directory_question);
+                make_all = answered_yes();
+                if (!make_all) return TargetAction::skip;
+            }
+            if (!make_directory(prefix)) fatal_error(msg::failed_making_directory, prefix);
+        } else if ((entry->attribute & attr::directory) == 0) {
+            fatal_error(msg::failed_making_directory, prefix);
+        }
+    }
+    auto existing = stat_entry(target);
+    if (!existing) return TargetAction::write;
+
+    const std::string stored = h.full_name;
+    const std::string name_part(h.name());
+    TargetAction decision = TargetAction::write;
+    std::int32_t existing_time = stamp_to_time(time_to_stamp(static_cast<std::int32_t>(existing->mtime), run.zone), run.zone);
+    if (s.sw(Switch::c) == 0 && existing_time >= h.time) decision = TargetAction::skip;
+    switch (s.sw(Switch::m)) {
+    case 2:
+        decision = TargetAction::rename;
+        break;
+    case 1:
+        if (decision == TargetAction::skip) run.progress.skip_item(msg::newer_exists, stored, name_part, target);
+        break;
+    default:
+        if (decision == TargetAction::skip) {
+            run.progress.skip_item(msg::newer_exists, stored, name_part, target);
+        } else {
+            print_message("'%s' %s", target.c_str(), msg::overwrite_question);
+            decision = answered_yes() ? TargetAction::write : TargetAction::skip;
+        }
+    }
+    if (decision != TargetAction::write) return decision;
+
+    if ((existing->attribute & attr::read_only) != 0 && existing->attribute != h.attribute && s.sw(Switch::a) == 0) {
+        run.progress.skip_item(msg::read_only, stored, name_part, target);
+        return TargetAction::skip;
+    }
+    if ((existing->attribute & attr::directory) != 0) {
+        run.progress.skip_item(msg::directory_exists, stored, name_part, target);
+        return TargetAction::skip;
+    }
+    if ((existing->attribute & (attr::read_only | attr::hidden | attr::system)) != 0)
+        set_attributes(target, attr::archive);
+    return TargetAction::write;
+}
+
+bool find_free_extension(std::string& target) {
+    std::size_t dot = target.rfind('.');
+    std::size_t slash = target.rfind('/');
+    std::size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : target.size();
+    for (int n = 0; n < 1000; ++n) {
+        char extension[8];
+        std::snprintf(extension, sizeof extension, ".%03d", n);
+        std::string candidate = target.substr(0, at) + extension;
+        if (!stat_entry(candidate)) {
+            target = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace zok

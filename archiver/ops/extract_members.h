@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "cli/member_operations.h"
+
+namespace zok {
+
+enum class TargetAction { write, skip, rename };
+
+// E, P and T: each selected member is extracted, printed or tested.
+class ExtractMembers : public MemberOperations {
+public:
+    unsigned member(Run& run, const std::string* match) override;
+    bool archive_is_authentic(Run& run) override;
+};
+
+void extract_member(Run& run, const std::string& base_directory);
+TargetAction prepare_target(Run& run, const std::string& target);
+bool find_free_extension(std::string& target);
+
+// Where a stored name goes below the base directory. Drives, a leading "/" and ".."
+// never lead outside it.
+std::string extraction_target(const std::string& base_directory, const std::string& name);
+
+}  // namespace zok

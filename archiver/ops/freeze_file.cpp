@@ -1,0 +1,116 @@
+#include "ops/freeze_file.h"
+
+#include <array>
+
+#include "cli/console.h"
+#include "cli/fatal.h"
+#include "cli/messages.h"
+#include "cli/run.h"
+#include "cli/wildcard.h"
+#include "codec/codec.h"
+#include "codec/method_table.h"
+#include "format/copy.h"
+#include "format/file_time.h"
+#include "format/listing.h"
+#include "system/files.h"
+
+namespace zok {
+namespace {
+
+constexpr std::array<std::string_view, 6> built_in_store_list{"zoo", "arc", "pak", "zip", "lzs", "lzh"};
+
+void choose_method(Run& run) {
+    const Settings& s = run.settings;
+    int method = method_qz5;
+    if (s.sw(Switch::o) != 0) method = method_qz1;
+    if (s.sw(Switch::z) == 1) method = method_stored;
+    if (method > 0) method = static_cast<int>(run.codec.prepare_encoder(static_cast<unsigned>(method)));
+    run.chosen_method = method;
+}
+
+}  // namespace
+
+bool is_stored_extension(const Run& run, std::string_view name_part) {
+    std::size_t dot = name_part.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name_part.size()) return false;
+    std::string_view extension = name_part.substr(dot + 1);
+    bool ignore_case = run.settings.sw(Switch::i) == 0;
+    for (std::string_view entry : built_in_store_list)
+        if (selects_fully(entry, extension, ignore_case)) return true;
+    for (const std::string& entry : run.settings.store_list)
+        if (selects_fully(entry, extension, ignore_case)) return true;
+    return false;
+}
+
+void freeze_candidate(Run& run, const CandidateFile& candidate) {
+    freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()));
+}
+
+void freeze_file(Run& run, const std::string& path, const std::string& stored_name) {
+    Settings& s = run.settings;
+    MemberHeader& h = run.header;
+    FileStream& file = run.state.extract;
+    FileStream& temp = run.state.temporary;
+
+    h.full_name = stored_name;
+    h.name_part = name_part_of(stored_name);
+    if (!file.open_read(path)) fatal_error(msg::no_file_found, path);
+    std::uint64_t size = file.size();
+    if (size > 0xFFFFFFFFu) fatal_error(msg::file_too_large, path);
+    if (run.chosen_method == -1) choose_method(run);
+
+    std::uint16_t attribute = attributes_of(path);
+    h.attribute = s.sw(Switch::a) != 0 ? attribute : attribute & (attr::read_only | attr::archive);
+    h.time = get_file_time(file, run.zone);
+    h.level = static_cast<std::int16_t>(s.sw(Switch::h));
+    h.extension_byte = 0;
+    h.original_size = h.packed_size = static_cast<std::uint32_t>(size);
+    h.method = {'-', 'q', 'z', '5', '-'};
+
+    auto chosen = static_cast<unsigned>(run.chosen_method);
+    unsigned bits = chosen == method_qz1 || chosen == method_qz4 ? 12 : 13;
+    run.progress.begin_item("Freezing", stored_name, h.name(), path);
+    run.progress.start_indicator(false, s.stdout_redirected, h.original_size, bits);
+    run.progress.reset_ticks();
+
+    unsigned method = chosen;
+    if (size == 0 || (s.sw(Switch::z) == 2 && is_stored_extension(run, h.name()))) method = method_stored;
+    std::uint16_t crc = 0;
+    if (method > 0) {
+        build_member_header(h, run.zone, s.path_delimiter);
+        write_member_header(temp, h);
+        CodecJob job;
+        job.input = &file;
+        job.output = &temp;
+        job.original_size = h.original_size;
+        job.progress = &run.progress;
+        run.codec.encode_member(job);
+        crc = job.crc;
+        if (job.packed_size >= h.original_size) {
+            file.seek(0);
+            temp.seek(h.header_position);
+            method = method_stored;
+            run.progress.show_item_line();
+            run.progress.reset_ticks();
+        }
+        h.packed_size = job.packed_size;
+    }
+    h.method[3] = static_cast<char>('0' + method);
+    if (method == method_stored) {
+        h.packed_size = h.original_size;
+        build_member_header(h, run.zone, s.path_delimiter);
+        write_member_header(temp, h);
+        copy_bytes(file, &temp, h.original_size, run.crc, &run.progress, bits);
+        crc = run.crc.value();
+    }
+    run.newest_member_time = std::max(run.newest_member_time, h.time);
+    h.file_crc = crc;
+    rewrite_member_header(temp, h);
+    file.close();
+    if (s.sw(Switch::n) != 2) {
+        unsigned ratio = scaled_ratio(h.packed_size, h.original_size, 2);
+        print_message(s.sw(Switch::l) != 0 ? "\r  ==> %3u%%\n" : "\r==> %3u%%\n", ratio);
+    }
+}
+
+}  // namespace zok

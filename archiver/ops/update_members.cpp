@@ -1,0 +1,67 @@
+#include "ops/update_members.h"
+
+#include "cli/run.h"
+#include "format/copy.h"
+#include "ops/freeze_file.h"
+#include "system/files.h"
+
+namespace zok {
+namespace {
+
+unsigned keep_member(Run& run) {
+    copy_member(run.state.archive, run.state.temporary, run.header, run.crc, run.newest_member_time);
+    return 0;
+}
+
+bool replaces(const Run& run, std::int32_t file_time) {
+    return run.settings.sw(Switch::c) != 0 || run.header.time < file_time;
+}
+
+}  // namespace
+
+void UpdateMembers::before_members(Run& run) { run.selection.collect_files(); }
+
+unsigned UpdateMembers::member(Run& run, const std::string*) {
+    CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
+    if (candidate != nullptr && replaces(run, candidate->time)) {
+        freeze_candidate(run, *candidate);
+        return 1;
+    }
+    if (candidate != nullptr) run.progress.count_item();
+    return keep_member(run);
+}
+
+unsigned UpdateMembers::after_members(Run& run) {
+    unsigned added = 0;
+    for (const CandidateFile& candidate : run.selection.candidates()) {
+        if (candidate.done) continue;
+        freeze_candidate(run, candidate);
+        ++added;
+    }
+    return added;
+}
+
+void UpdateMembers::after_archive_complete(Run& run) {
+    if (run.settings.command != 'M') return;
+    for (const CandidateFile& candidate : run.selection.candidates()) delete_file(candidate.disk_path);
+}
+
+unsigned FreshenMembers::member(Run& run, const std::string* match) {
+    if (match == nullptr) return keep_member(run);
+    std::string base = *match;
+    const std::string& stored = run.header.full_name;
+    if (!stored.empty() && stored[0] == '/') base = base.size() >= 2 && base[1] == ':' ? base.substr(0, 2) : "";
+    std::string path = base + stored;
+    auto entry = stat_entry(path);
+    bool any_attributes = run.settings.sw(Switch::a) != 0;
+    if (!entry || (entry->attribute & attr::directory) != 0 ||
+        ((entry->attribute & (attr::hidden | attr::system)) != 0 && !any_attributes))
+        return keep_member(run);
+    std::int32_t file_time = stamp_to_time(time_to_stamp(static_cast<std::int32_t>(entry->mtime), run.zone), run.zone);
+    if (!replaces(run, file_time)) return keep_member(run);
+    std::string stored_name = stored;
+    freeze_file(run, path, stored_name);
+    return 1;
+}
+
+}  // namespace zok

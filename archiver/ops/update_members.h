@@ -1,0 +1,22 @@
+#pragma once
+#include "cli/member_operations.h"
+
+namespace zok {
+
+// U and M (A runs as U with switch c): replace members by newer files, append new files;
+// M deletes the collected files once the archive is complete.
+class UpdateMembers : public MemberOperations {
+public:
+    void before_members(Run& run) override;
+    unsigned member(Run& run, const std::string* match) override;
+    unsigned after_members(Run& run) override;
+    void after_archive_complete(Run& run) override;
+};
+
+// F: replace selected members whose file on disk is newer; add nothing.
+class FreshenMembers : public MemberOperations {
+public:
+    unsigned member(Run& run, const std::string* match) override;
+};
+
+}  // namespace zok

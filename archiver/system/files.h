@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zok {
+
+// DOS attribute bits as the archive stores them.
+namespace attr {
+inline constexpr std::uint16_t read_only = 0x01;
+inline constexpr std::uint16_t hidden = 0x02;
+inline constexpr std::uint16_t system = 0x04;
+inline constexpr std::uint16_t directory = 0x10;
+inline constexpr std::uint16_t archive = 0x20;
+}  // namespace attr
+
+struct DirEntry {
+    std::string name;
+    std::uint16_t attribute = 0;
+    std::int64_t mtime = 0;   // seconds since 1970
+    std::uint64_t size = 0;
+    bool is_link_to_directory = false;
+};
+
+// Matches a name against the name part of a search path; supplied by the caller so that the
+// archiver's own wildcard rules decide.
+using NameFilter = bool (*)(const std::string& pattern, const std::string& name, bool ignore_case);
+
+// The entries of one directory whose names the filter accepts, sorted by name (byte order);
+// "." and ".." are never reported. `path` is "dir/pattern" or "pattern".
+std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, bool ignore_case);
+
+std::optional<DirEntry> stat_entry(const std::string& path);
+std::uint16_t attributes_of(const std::string& path);
+
+// Deleting a read-only file fails, as on DOS.
+enum class DeleteResult { deleted, missing, failed };
+DeleteResult delete_file(const std::string& path);
+
+// 0 on success, else errno.
+int rename_file(const std::string& from, const std::string& to);
+// Forces a directory entry change (rename, create) to the disk.
+void sync_directory_of(const std::string& path);
+
+// Free bytes on the file system holding `path`, plus what an existing file of that name
+// occupies; held at 0xFFFFFFFF.
+std::uint32_t free_space_for_file(const std::string& path);
+
+// Read-only on clears every write bit; off sets the owner's. The other bits have nothing to set.
+void set_attributes(const std::string& path, std::uint16_t attribute);
+bool make_directory(const std::string& path);
+
+std::string directory_part(const std::string& path);  // up to and including the last '/'
+
+}  // namespace zok

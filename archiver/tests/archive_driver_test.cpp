@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "format_support.h"
+#include "zok_runner.h"
+
+namespace zok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A member whose header names another method: listing and deleting never decode it.
+Bytes member_with_method(const Member& m, const char* method) {
+    MemberHeader h = header_for(m);
+    std::copy(method, method + 5, h.method.begin());
+    build_member_header(h, TimeZone{});
+    Bytes out = header_bytes(h);
+    out.insert(out.end(), m.data.begin(), m.data.end());
+    return out;
+}
+
+Bytes sample_archive(Bytes leading = {}) {
+    Bytes out = std::move(leading);
+    for (const Bytes& member : {member_bytes({.name = "A.TXT", .level = 0}), member_bytes({.name = "SUB/B.TXT", .level = 1}),
+                                member_with_method({.name = "C.TXT", .level = 2}, "-lzs-")})
+        out.insert(out.end(), member.begin(), member.end());
+    out.push_back(0);
+    return out;
+}
+
+void put_archive(const fs::path& path, const Bytes& bytes) {
+    write_file(path, std::string(bytes.begin(), bytes.end()));
+    utimbuf times{march_1991, march_1991};
+    ::utime(path.c_str(), &times);
+}
+
+const std::string head =
+    "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC\n"
+    "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n";
+const std::string summary =
+    "--------------  --------  -------- ------ -------- --------\n"
+    "     3 files          39        39 100.0% 91-03-21 12:34:56\n";
+
+TEST(Listing, EveryHeaderLevelAndMethodBehindLeadingData) {
+    auto dir = scratch_directory("list");
+    put_archive(dir / "arc.LZH", sample_archive(Bytes(500, 'M')));
+    ZokResult l = run_zok({.args = {"l", "arc"}, .cwd = dir});
+    EXPECT_EQ(l.status, 0);
+    EXPECT_EQ(l.err, "");
+    EXPECT_EQ(l.out, "\nListing of archive : arc.LZH\n\n" + head +
+                         "  A.TXT               13        13 100.0% 91-03-21 12:34:56 a--w -qz0- E575\n"
+                         "+ B.TXT               13        13 100.0% 91-03-21 12:34:56 a--w -qz0- E575\n"
+                         "  C.TXT               13        13 100.0% 91-03-21 12:34:56 a--w -lzs- E575\n" +
+                         summary);
+
+    ZokResult v = run_zok({.args = {"v", "arc", "*.txt"}, .cwd = dir});
+    EXPECT_EQ(v.out, "\nListing of archive : arc.LZH\n\n" + head +
+                         "A.TXT\n"
+                         "                      13        13 100.0% 91-03-21 12:34:56 a--w -qz0- E575\n"
+                         "SUB/B.TXT\n"
+                         "                      13        13 100.0% 91-03-21 12:34:56 a--w -qz0- E575\n"
+                         "C.TXT\n"
+                         "                      13        13 100.0% 91-03-21 12:34:56 a--w -lzs- E575\n" +
+                         summary);
+
+    ZokResult bare = run_zok({.args = {"l", "-n", "arc"}, .cwd = dir});
+    EXPECT_EQ(bare.out, "A.TXT\nB.TXT\nC.TXT\n");
+
+    ZokResult none = run_zok({.args = {"l", "arc", "*.C"}, .cwd = dir});
+    EXPECT_EQ(none.out, "\nListing of archive : arc.LZH\n\n" + head + "  no file\n");
+    EXPECT_EQ(none.status, 0) << "L reports no unmatched names";
+}
+
+TEST(Listing, WildcardArchiveNamesListEachArchive) {
+    auto dir = scratch_directory("wild");
+    put_archive(dir / "one.lzh", sample_archive());
+    put_archive(dir / "two.lzh", sample_archive());
+    ZokResult r = run_zok({.args = {"l", "*.lzh"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0);
+    std::string one = "\nListing of archive : one.lzh\n\n" + head;
+    std::string two = "\nListing of archive : two.lzh\n\n" + head;
+    EXPECT_EQ(r.out.find(one), 0u);
+    EXPECT_NE(r.out.find(summary + two), std::string::npos);
+    EXPECT_EQ(r.out.rfind(summary), r.out.size() - summary.size());
+}
+
+TEST(Driver, DamagedHeaderInTheMiddleIsABrokenArchive) {
+    auto dir = scratch_directory("broken");
+    Bytes bytes = sample_archive();
+    std::size_t second = member_bytes({.name = "A.TXT", .level = 0}).size();
+    bytes[second + 1] ^= 0x55;  // the checksum of the level-1 header
+    put_archive(dir / "arc.LZH", bytes);
+    for (const auto& args : {std::vector<std::string>{"l", "arc"}, {"d", "arc", "A.TXT"}}) {
+        ZokResult r = run_zok({.args = args, .cwd = dir});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("\nBroken archive. : 'arc.LZH'\n"), std::string::npos);
+        EXPECT_EQ(read_file((dir / "arc.LZH").string()), bytes);
+        EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH"));
+        EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+    }
+}
+
+TEST(Delete, SomeEveryAndNoMember) {
+    auto dir = scratch_directory("delete");
+    put_archive(dir / "arc.LZH", sample_archive());
+    ZokResult some = run_zok({.args = {"d", "arc", "B.TXT", "nothing.txt"}, .cwd = dir});
+    EXPECT_EQ(some.status, 1);
+    EXPECT_EQ(some.err, "\nDeleting from archive : arc.LZH\n\nDeleted  B.TXT\n\nCan't find File : 'nothing.txt'\n");
+    ZokResult listed = run_zok({.args = {"l", "-n", "arc"}, .cwd = dir});
+    EXPECT_EQ(listed.out, "A.TXT\nC.TXT\n");
+
+    Bytes before = read_file((dir / "arc.LZH").string());
+    put_archive(dir / "arc.LZH", before);
+    ZokResult nothing = run_zok({.args = {"d", "arc", "X.*"}, .cwd = dir});
+    EXPECT_EQ(nothing.status, 2);
+    EXPECT_EQ(nothing.err, "\nDeleting from archive : arc.LZH\n\n\nNo file found\n");
+    EXPECT_EQ(read_file((dir / "arc.LZH").string()), before);
+    struct stat st {};
+    ::stat((dir / "arc.LZH").c_str(), &st);
+    EXPECT_EQ(st.st_mtime, march_1991) << "an unchanged archive keeps its time stamp";
+
+    ZokResult quiet = run_zok({.args = {"d", "-n2", "arc", "*.*"}, .cwd = dir, .stdin_from_data = true});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, "A.TXT\nC.TXT\n") << "names still go to a redirected standard output";
+    EXPECT_FALSE(fs::exists(dir / "arc.LZH")) << "an archive without members is deleted";
+    EXPECT_EQ(fs::directory_iterator(dir), fs::directory_iterator()) << "no temporary file is left";
+}
+
+TEST(Driver, BreakDuringADeleteRestoresTheArchive) {
+    auto dir = scratch_directory("break");
+    Member big{.name = "BIG.DAT", .level = 1, .data = std::string(96 << 20, 'b')};
+    Bytes bytes = member_bytes({.name = "A.TXT"});
+    Bytes big_header = header_bytes(header_for(big));
+    bytes.insert(bytes.end(), big_header.begin(), big_header.end());
+    {
+        std::ofstream out(dir / "arc.LZH", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out << big.data << '\0';
+    }
+    std::uintmax_t size = fs::file_size(dir / "arc.LZH");
+    ZokResult r = run_zok({.args = {"d", "arc", "A.TXT"}, .cwd = dir, .signal_after_text = SIGINT, .signal_text = "Deleted"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(r.err.size() - 20), "\nCtrl-break pressed\n");
+    EXPECT_EQ(fs::file_size(dir / "arc.LZH"), size);
+    EXPECT_EQ(read_file((dir / "arc.LZH").string()).front(), bytes.front());
+    EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH"));
+    EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+}
+
+TEST(Driver, RenameAcrossFileSystemsCopiesBack) {
+    auto dir = scratch_directory("copyback");
+    if (!fs::exists("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+    auto work = fs::path("/dev/shm") / dir.filename();
+    fs::create_directories(work);
+    put_archive(dir / "arc.LZH", sample_archive());
+    ZokResult r = run_zok({.args = {"d", "arc", "A.TXT"}, .cwd = dir, .env = {{"TMP", work.string()}}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("Deleted  A.TXT\nCopying TMP to ARC ... done.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(run_zok({.args = {"l", "-n", "arc"}, .cwd = dir}).out, "B.TXT\nC.TXT\n");
+    EXPECT_FALSE(fs::exists(work / "QZTMP)2(.LZH"));
+    fs::remove_all(work);
+}
+
+}  // namespace
+}  // namespace zok::test

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "zok_runner.h"
+
+namespace zok::test {
+namespace {
+
+const std::string usage = " Usage: ZOK <command> [/option[-+012|WDIR]] <archive[.LZH]> [DIR\\] [filenames]\r\n";
+
+TEST(CommandLine, HelpTextGoesToStandardOutputWithStatus2) {
+    auto dir = scratch_directory("help");
+    for (const auto& args : {std::vector<std::string>{}, {"-?"}, {"l", "-x?", "arc"}}) {
+        ZokResult r = run_zok({.args = args, .cwd = dir});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find(usage), std::string::npos);
+        EXPECT_NE(r.out.back(), '\n') << "no line end after the last line";
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+struct FatalCase {
+    std::vector<std::string> args;
+    std::string stdin_data;
+    bool stdin_from_data;
+    std::string message;
+};
+
+TEST(CommandLine, ErrorsEndThroughTheFatalPath) {
+    auto dir = scratch_directory("fatal");
+    const FatalCase cases[] = {
+        {{"x"}, "", false, "\nNo archive name\n"},
+        {{"d", "arc"}, "", false, "\nNo file name\n"},
+        {{"l", "arc"}, "", true, "\nNo file name\n"},
+        {{"l", "arc", "@missing.txt"}, "", false, "\nCan't read file : 'missing.txt'\n"},
+        {{"l", "nothing"}, "", false, "\nArchive not found : 'nothing.LZH'\n"},
+        {{"a", "no*.lzh", "f"}, "", false, "\nArchive not found : 'no*.lzh'\n"},
+    };
+    for (const auto& c : cases) {
+        ZokResult r = run_zok({.args = c.args, .cwd = dir, .stdin_from_data = c.stdin_from_data, .stdin_data = c.stdin_data});
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(CommandLine, ExtensionQuestionAnsweredNoTouchesNothing) {
+    auto dir = scratch_directory("extension");
+    write_file(dir / "f", "data");
+    ZokResult r = run_zok({.args = {"a", "arc.old", "f"}, .cwd = dir, .answers = {"qN"}});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Extension of archive(arc.old) is not '.LZH'. Continue process? [Y/N] N\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "arc.old"));
+
+    ZokResult no_terminal = run_zok({.args = {"d", "arc.old", "f"}, .cwd = dir, .no_terminal = true});
+    EXPECT_EQ(no_terminal.status, 2);
+    EXPECT_NE(no_terminal.err.find("[Y/N] N\n"), std::string::npos) << "no terminal: the answer is N";
+}
+
+TEST(CommandLine, CtrlCAtAQuestionEndsTheRun) {
+    auto dir = scratch_directory("ctrlc");
+    ZokResult r = run_zok({.args = {"d", "arc.old", "f"}, .cwd = dir, .answers = {"\x03"}});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Extension of archive(arc.old) is not '.LZH'. Continue process? [Y/N] \nCtrl-break pressed\n");
+}
+
+}  // namespace
+}  // namespace zok::test

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/fatal.h"
+#include "cli/file_selection.h"
+#include "cli/wildcard.h"
+#include "ops/progress.h"
+#include "system/multibyte.h"
+#include "zok_runner.h"
+
+namespace zok {
+namespace {
+
+struct WildcardCase {
+    const char* pattern;
+    const char* text;
+    bool selected;
+};
+
+TEST(MatchWildcard, SelectsAsDosPatternsDo) {
+    const WildcardCase cases[] = {
+        {"*.C", "MAIN.C", true},       {"*.C", "MAIN.CPP", false},  {"*", "MAKEFILE", true},
+        {"*", "MAIN.C", false},        {"+", "MAIN.C", true},       {"+", "MAKEFILE", true},
+        {"*.*", "MAKEFILE", true},     {"*.*", "MAIN.C", true},     {"?AIN.C", "MAIN.C", true},
+        {"M??N.C", "MAN.C", false},    {"main.c", "MAIN.C", true},  {"+", "SRC/MAIN.C", false},
+        {"SRC/*.C", "SRC/A.C", true},  {"*.*", ".profile", true},   {"A?.TXT", "A.TXT", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(selects_fully(c.pattern, c.text, true), c.selected) << c.pattern << " on " << c.text;
+    EXPECT_FALSE(selects_fully("main.c", "MAIN.C", false));
+    EXPECT_EQ(match_wildcard("SRC/", "SRC/SUB/B.C", true), 4u);
+}
+
+TEST(MakeDosName, CutsAndReplacesEachComponent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"long.name.text/file+1.tar.gz", "long_nam.tex/file_1_t.gz"},
+        {"/SUB/A.TXT", "/SUB/A.TXT"},
+        {"a b/c;d.e[f]", "a_b/c_d.e_f"},
+        {"../../etc/passwd", "_./_./etc/passwd"},
+        {"my-file.txt", "my_file.txt"},
+        {"k\xC3\xA4sebrot.txt", "k\xC3\xA4sebro.txt"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(make_dos_name(in, NameEncoding::utf8), out) << in;
+}
+
+TEST(MakeDosName, NeverSplitsADoubleByteCharacter) {
+    // 0x82 begins a two-byte character; the byte after it is never a separator or forbidden.
+    EXPECT_EQ(make_dos_name("ABCDEFG\x82\x41.TXT", NameEncoding::shift_jis), "ABCDEFG.TXT");
+    EXPECT_EQ(make_dos_name("AB\x82+.TXT", NameEncoding::shift_jis), "AB\x82+.TXT");
+}
+
+class Selection : public ::testing::Test {
+protected:
+    Settings settings;
+    ProgressState progress{settings};
+    TimeZone zone;
+    FileSelection selection{settings, progress, zone};
+
+    void add_pattern(const std::string& text, const std::string& base = "") {
+        NamePattern p;
+        p.pattern = text;
+        p.name_part = name_part_of(text);
+        p.base_directory = base;
+        settings.patterns.push_back(p);
+    }
+    bool selects(const std::string& member) {
+        return selection.match_member_name(member, name_part_of(member)) != nullptr;
+    }
+};
+
+TEST_F(Selection, MemberMatchingFollowsSwitchesRAndP) {
+    add_pattern("MAIN.C");
+    EXPECT_TRUE(selects("SRC/MAIN.C"));
+    settings.switches[Switch::p] = 1;
+    EXPECT_FALSE(selects("SRC/MAIN.C"));
+    settings.patterns.clear();
+    add_pattern("SRC/MAIN.C");
+    EXPECT_TRUE(selects("SRC/MAIN.C"));
+
+    settings.switches[Switch::p] = 0;
+    settings.switches[Switch::r] = 2;
+    settings.patterns.clear();
+    add_pattern("SRC");
+    EXPECT_TRUE(selects("SRC/A/B.C"));
+    EXPECT_FALSE(selects("SRCX/B.C"));
+
+    settings.switches[Switch::r] = 1;
+    settings.patterns.clear();
+    add_pattern("SRC/*.C");
+    EXPECT_TRUE(selects("SRC/A.C"));
+    EXPECT_TRUE(selects("SRC/SUB/B.C"));
+    EXPECT_FALSE(selects("LIB/C.C"));
+    EXPECT_EQ(settings.patterns[0].match_count, 2);
+}
+
+TEST_F(Selection, CollectsFilesWithTheirStoredNames) {
+    auto dir = test::scratch_directory("collect");
+    test::write_file(dir / "a" / "x.c", "1");
+    test::write_file(dir / "b" / "x.c", "2");
+    test::write_file(dir / "a" / ".hidden", "3");
+    test::write_file(dir / "QZTMP)2(.LZH", "4");
+    std::string base = dir.string() + "/";
+
+    add_pattern("a/x.c", base);
+    add_pattern("b/x.c", base);
+    EXPECT_THROW(selection.collect_files(), FatalError);
+
+    settings.switches[Switch::x] = 1;
+    FileSelection with_paths(settings, progress, zone);
+    with_paths.collect_files();
+    ASSERT_EQ(with_paths.candidates().size(), 2u);
+    EXPECT_EQ(with_paths.candidates()[0].stored_name(), "A/x.c");
+    EXPECT_EQ(with_paths.candidates()[1].stored_name(), "B/x.c");
+    EXPECT_EQ(with_paths.candidates()[0].disk_path, base + "a/x.c");
+
+    settings.patterns.clear();
+    settings.switches[Switch::x] = 0;
+    settings.switches[Switch::r] = 1;
+    add_pattern("*.*", base + "a/");
+    add_pattern("x.c", base + "a/");
+    FileSelection recursive(settings, progress, zone);
+    recursive.collect_files();
+    // The same file met twice is stored once; hidden files stay out.
+    EXPECT_EQ(recursive.candidates().size(), 1u);
+    add_pattern("*.*", base);
+    EXPECT_THROW(FileSelection(settings, progress, zone).collect_files(), FatalError)
+        << "x.c under a/ and b/ share a stored name once the whole tree is searched";
+}
+
+}  // namespace
+}  // namespace zok

@@ -1,0 +1,138 @@
+#include "zok_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef ZOK_BINARY
+#error "ZOK_BINARY must name the zok program under test"
+#endif
+
+namespace zok::test {
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+void drain(int fd, std::string* into, bool& open) {
+    char buffer[65536];
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+        if (into != nullptr) into->append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        open = false;
+    }
+}
+
+}  // namespace
+
+ZokResult run_zok(const ZokCall& call) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    int out_pipe[2], err_pipe[2], in_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        if (call.no_terminal) {
+            int null_fd = ::open("/dev/null", O_RDONLY);
+            ::dup2(null_fd, 0);
+        } else {
+            ::ioctl(slave, TIOCSCTTY, 0);
+            ::dup2(call.stdin_from_data ? in_pipe[0] : slave, 0);
+        }
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        for (int fd : {master, slave, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
+            ::close(fd);
+        if (::chdir(call.cwd.c_str()) != 0) ::_exit(127);
+        for (const char* var : {"ZOK", "ZOKER", "TMP", "TZ"}) ::unsetenv(var);
+        for (const auto& [key, value] : call.env) ::setenv(key.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        std::string program = ZOK_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> args = call.args;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    ::close(in_pipe[0]);
+    if (call.stdin_from_data && !call.stdin_data.empty()) {
+        ssize_t put = ::write(in_pipe[1], call.stdin_data.data(), call.stdin_data.size());
+        (void)put;
+    }
+    ::close(in_pipe[1]);
+
+    ZokResult result;
+    bool out_open = true, err_open = true, master_open = true, signalled = false;
+    std::size_t answered = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (out_open || err_open) {
+        pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
+        ::poll(fds, master_open ? 3 : 2, 100);
+        if (out_open && (fds[0].revents & (POLLIN | POLLHUP))) drain(out_pipe[0], &result.out, out_open);
+        if (err_open && (fds[1].revents & (POLLIN | POLLHUP))) drain(err_pipe[0], &result.err, err_open);
+        if (master_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) drain(master, nullptr, master_open);
+        std::size_t asked = count_of(result.err, "[Y/N] ");
+        if (asked > answered && answered < call.answers.size()) {
+            const std::string& keys = call.answers[answered++];
+            ssize_t put = ::write(master, keys.data(), keys.size());
+            (void)put;
+        }
+        if (call.signal_after_text != 0 && !signalled && result.err.find(call.signal_text) != std::string::npos) {
+            ::kill(child, call.signal_after_text);
+            signalled = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
+    ::close(master);
+    return result;
+}
+
+std::filesystem::path scratch_directory(const std::string& name) {
+    const char* base = std::getenv("TEST_TMPDIR");
+    std::filesystem::path dir = std::filesystem::path(base != nullptr ? base : "/tmp") /
+                                ("zok-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace zok::test

@@ -1,0 +1,38 @@
+#pragma once
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zok::test {
+
+// How to start zok: in a directory, with the terminal as its standard input unless told
+// otherwise, answering each "[Y/N] " question with the next key string.
+struct ZokCall {
+    std::vector<std::string> args;
+    std::filesystem::path cwd;
+    std::map<std::string, std::string> env;   // ZOK, ZOKER, TMP and TZ are unset unless given
+    std::vector<std::string> answers;          // typed at the terminal, one per question
+    bool stdin_from_data = false;              // standard input is `stdin_data` instead of the terminal
+    std::string stdin_data;
+    bool no_terminal = false;                  // no controlling terminal at all
+    int signal_after_text = 0;                 // send this signal once `signal_text` shows on stderr
+    std::string signal_text;
+};
+
+struct ZokResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ZokResult run_zok(const ZokCall& call);
+
+// A fresh scratch directory under the test temporary directory.
+std::filesystem::path scratch_directory(const std::string& name);
+
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+std::string file_text(const std::filesystem::path& path);
+
+}  // namespace zok::test
