@@ -1,9 +1,11 @@
 #include "codec/method_table.h"
 
+#include "codec/adaptive_coder.h"
 #include "codec/block_decoder.h"
 #include "codec/block_encoder.h"
 #include "codec/decode_loop.h"
 #include "codec/encode_loop.h"
+#include "codec/old_decoders.h"
 #include "codec/qz3_decoder.h"
 
 namespace zok {
@@ -16,19 +18,19 @@ std::optional<unsigned> find_method(std::string_view identifier) {
 
 const std::array<DecodeRoutine, 9> decoder_routines{
     nullptr,                    // -qz0- plain copy
-    nullptr,                    // -qz1-
-    nullptr,                    // -qz2-
+    &run_decoder<Qz1Decoder>,   // -qz1-
+    &run_decoder<Qz2Decoder>,   // -qz2-
     &run_decoder<Qz3Decoder>,   // -qz3-
     &run_decoder<BlockDecoder>, // -qz4-
     &run_decoder<BlockDecoder>, // -qz5-
-    nullptr,                    // -lzs-
-    nullptr,                    // -lz5-
+    &run_decoder<LzsDecoder>,   // -lzs-
+    &run_decoder<Lz5Decoder>,   // -lz5-
     nullptr,                    // -lz4- plain copy
 };
 
 const std::array<EncodeRoutine, 9> encoder_routines{
     nullptr,                    // -qz0- plain copy
-    nullptr,                    // -qz1-
+    &run_encoder<Qz1Encoder>,   // -qz1-
     nullptr,                    // -qz2-
     nullptr,                    // -qz3-
     &run_encoder<BlockEncoder>, // -qz4-
