@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace inskit {
+
+// The installer's directory, with its trailing separator.
+std::string InstallerDir(const std::string& moduleFileName);
+// The directory part of a name, without a trailing separator unless it is the root;
+// stands in for the drive letter and colon in the disk prompts.
+std::string DriveOf(const std::string& path);
+
+bool FileExists(const std::string& path);
+bool FileReady(const std::string& path);
+// One level; the parent must exist.
+bool MakeDirectory(const std::string& path);
+// Copies `path` to "G_Kal.GK3" beside it; failures are not reported.
+void CopyPreset(const std::string& path);
+void DeleteQuietly(const std::string& path);
+
+}  // namespace inskit

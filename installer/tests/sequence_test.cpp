@@ -1,0 +1,388 @@
+#include "fake_system.h"
+#include "progman/progman_client.h"
+#include "recording_boxes.h"
+#include "sequence/install_sequence.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+
+namespace inskit {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptedDialogs final : public InstallDialogs {
+public:
+    std::optional<std::string> directoryAnswer;  // nothing: keep the proposal
+    bool directoryOk = true;
+    PresetChoice presetAnswer = {1, 0, 0};
+    bool presetOk = true;
+
+    std::string proposal;
+    std::size_t bufferSize = 0;
+    std::u16string caption;
+    std::u16string prompt;
+    std::optional<PresetChoice> presetShownWith;
+    bool lastShown = false;
+
+    bool InputDirectory(std::u16string_view c, std::u16string_view p, std::string& buffer,
+                        std::size_t size) override
+    {
+        caption = c;
+        prompt = p;
+        proposal = buffer;
+        bufferSize = size;
+        if (directoryAnswer)
+            buffer = *directoryAnswer;
+        return directoryOk;
+    }
+    bool ChoosePreset(PresetChoice& choice) override
+    {
+        presetShownWith = choice;
+        choice = presetAnswer;
+        return presetOk;
+    }
+    void ShowLast() override { lastShown = true; }
+};
+
+// Records the command lines and the directory each run starts in; a run "extracts"
+// by its action, and stays running for as many polls as the test says.
+class FakeArchiver final : public ArchiverRunner {
+public:
+    unsigned result = desktop::kStartSucceeded;
+    std::vector<std::function<void()>> extractions;
+    int pollsWhileRunning = 0;
+    std::vector<std::string> commandLines;
+    std::vector<fs::path> directories;
+
+    unsigned Start(std::string_view commandLine) override
+    {
+        commandLines.emplace_back(commandLine);
+        directories.push_back(fs::current_path());
+        if (result < 32)
+            return result;
+        if (commandLines.size() <= extractions.size() && extractions[commandLines.size() - 1])
+            extractions[commandLines.size() - 1]();
+        return result;
+    }
+    bool Running() override { return pollsWhileRunning-- > 0; }
+};
+
+class RecordingStarter final : public desktop::ProgramStarter {
+public:
+    std::vector<std::string> commandLines;
+    unsigned Start(std::string_view commandLine) override
+    {
+        commandLines.emplace_back(commandLine);
+        return desktop::kStartSucceeded;
+    }
+};
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The package's files as the archive runs leave them in the current directory.
+void ExtractProgramDisk()
+{
+    for (const char* name : {"VIVIZE3.EXE", "G_BRDKAL.GK3", "G_AKAL.GK3", "G_CHKAL.GK3", "COMMDLG.DLL"})
+        WriteFile(name, std::string("content of ") + name);
+}
+
+void ExtractInstallDisk()
+{
+    WriteFile("ALRM.EXE", "alarm clock");
+}
+
+class Installation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = fs::current_path();
+        root_ = fs::temp_directory_path() /
+                ("inskit-seq-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "disk");
+        fs::create_directories(root_ / "elsewhere");
+        fs::current_path(root_ / "elsewhere");
+        WriteFile(disk() / "INSKIT", "installer");
+        WriteFile(disk() / "DOKU!.LZH", "manual archive");
+        system_.windowsDirectory = (root_ / "data").string();
+        system_.moduleFileName = (disk() / "INSKIT").string();
+        archiver_.extractions = {[] {
+            ExtractProgramDisk();
+            ExtractInstallDisk();
+        }};
+    }
+    void TearDown() override
+    {
+        fs::current_path(saved_);
+        fs::remove_all(root_);
+    }
+
+    fs::path disk() const { return root_ / "disk"; }
+    fs::path target() const { return root_ / "data" / "TERMINE"; }
+
+    void Run()
+    {
+        ProgmanClient progman(windows_, boxes_, system_);
+        InstallSequence sequence({system_, dialogs_, boxes_, archiver_, starter_, progman});
+        sequence.RunInstallation();
+        EXPECT_EQ(system_.waitCursors, 0);
+    }
+
+    static std::vector<ShownBox> NoProgramManager()
+    {
+        return {{u"Cannot establish DDE link to Program Manager.", u"Error", 0x30},
+                {u"Program Manager DDE execute failed.", u"Error", 0x30}};
+    }
+
+    fs::path saved_;
+    fs::path root_;
+    FakeSystem system_;
+    ScriptedDialogs dialogs_;
+    RecordingBoxes boxes_;
+    FakeArchiver archiver_;
+    RecordingStarter starter_;
+    WindowSystem windows_;
+};
+
+TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory)
+{
+    Run();
+    EXPECT_EQ(dialogs_.caption, u"Programmverzeichnis");
+    EXPECT_EQ(dialogs_.prompt, u"Bitte das &Programmverzeichnis eingeben:");
+    EXPECT_EQ(dialogs_.proposal, target().string());
+    EXPECT_EQ(dialogs_.bufferSize, 256u);
+    EXPECT_TRUE(fs::is_directory(target()));
+
+    const std::string d = disk().string() + "/";
+    EXPECT_EQ(archiver_.commandLines, std::vector<std::string>{d + "ZOK e " + d + "*.LZH"});
+    EXPECT_EQ(archiver_.directories, std::vector<fs::path>{target()});
+    EXPECT_EQ(dialogs_.presetShownWith, (PresetChoice{1, 0, 0}));
+    const std::string t = target().string();
+    EXPECT_EQ(starter_.commandLines, (std::vector<std::string>{
+                                         "Notepad.exe " + t + "/bestell.txt",
+                                         "notepad.exe " + t + "/REKLAME.TXT",
+                                         "notepad.exe " + t + "/share.txt",
+                                         "notepad.exe " + t + "/was_ist.neu",
+                                         "write.exe " + t + "/HANDBUCH.WRI",
+                                     }));
+    EXPECT_EQ(boxes_.shown, NoProgramManager());
+    EXPECT_TRUE(dialogs_.lastShown);
+    EXPECT_EQ(fs::current_path(), root_ / "elsewhere");
+}
+
+TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash)
+{
+    const fs::path typed = root_ / "Kalender";
+    dialogs_.directoryAnswer = typed.string() + "/";
+    Run();
+    EXPECT_TRUE(fs::is_directory(typed));
+    EXPECT_EQ(archiver_.directories, std::vector<fs::path>{typed});
+    ASSERT_EQ(starter_.commandLines.size(), 5u);
+    EXPECT_EQ(starter_.commandLines.back(), "write.exe " + typed.string() + "/HANDBUCH.WRI");
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
+TEST_F(Installation, MissingParentCannotBeCreated)
+{
+    dialogs_.directoryAnswer = (root_ / "nope" / "TERMINE").string();
+    Run();
+    EXPECT_EQ(system_.beeps, 1);
+    EXPECT_EQ(boxes_.shown,
+              (std::vector<ShownBox>{{u"Verzeichnis kann nicht erzeugt werden!", std::nullopt, 0x2010}}));
+    EXPECT_TRUE(archiver_.commandLines.empty());
+    EXPECT_FALSE(fs::exists(root_ / "nope"));
+}
+
+TEST_F(Installation, ExistingDirectoryIsUsedSilently)
+{
+    fs::create_directories(target());
+    WriteFile(target() / "alt.txt", "keep");
+    Run();
+    EXPECT_EQ(boxes_.shown, NoProgramManager());
+    EXPECT_EQ(ReadFile(target() / "alt.txt"), "keep");
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
+struct PresetCase {
+    PresetChoice choice;
+    const char* copied;
+};
+
+class PresetChoices : public Installation, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(PresetChoices, ChosenCalendarIsCopiedUnderItsStandardName)
+{
+    dialogs_.presetAnswer = GetParam().choice;
+    Run();
+    EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), std::string("content of ") + GetParam().copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installation, PresetChoices,
+                         ::testing::Values(PresetCase{{1, 0, 0}, "G_BRDKAL.GK3"},
+                                           PresetCase{{0, 1, 0}, "G_AKAL.GK3"},
+                                           PresetCase{{0, 0, 1}, "G_CHKAL.GK3"},
+                                           PresetCase{{0, 0, 0}, "G_BRDKAL.GK3"}));
+
+TEST_F(Installation, LargePresetIsCopiedWhole)
+{
+    const std::string big(200000, 'k');
+    archiver_.extractions = {[&] {
+        ExtractProgramDisk();
+        ExtractInstallDisk();
+        WriteFile("G_BRDKAL.GK3", big);
+    }};
+    Run();
+    EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), big);
+}
+
+TEST_F(Installation, TwoDisksArePromptedForByTheInstallersDirectory)
+{
+    fs::remove(disk() / "DOKU!.LZH");
+    const auto programDisk = [&] {
+        fs::remove(disk() / "INSKIT");
+        WriteFile(disk() / "DOKU!.LZH", "manual archive");
+    };
+    const auto installDisk = [&] {
+        fs::remove(disk() / "DOKU!.LZH");
+        WriteFile(disk() / "INSKIT", "installer");
+    };
+    // The first OK finds the wrong disk still in the drive.
+    boxes_.script = {{desktop::IDOK, {}}, {desktop::IDOK, programDisk}, {desktop::IDOK, installDisk}};
+    archiver_.extractions = {ExtractProgramDisk, ExtractInstallDisk};
+    Run();
+
+    const std::u16string drive = disk().u16string();
+    const ShownBox programPrompt{u"Bitte die Programmdiskette in Laufwerk " + drive + u" einlegen!",
+                                 u"Achtung", 0x31};
+    const ShownBox installPrompt{u"Bitte wieder die Installationsdiskette in Laufwerk " + drive + u" einlegen!",
+                                 u"Achtung!", 0x31};
+    std::vector<ShownBox> expected = {programPrompt, programPrompt, installPrompt};
+    for (const ShownBox& box : NoProgramManager())
+        expected.push_back(box);
+    EXPECT_EQ(boxes_.shown, expected);
+    const std::string d = disk().string() + "/";
+    EXPECT_EQ(archiver_.commandLines,
+              (std::vector<std::string>{d + "ZOK e " + d + "*.LZH", d + "zok e " + d + "*.lzh"}));
+    EXPECT_EQ(archiver_.directories, (std::vector<fs::path>{target(), target()}));
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
+struct VersionCase {
+    std::uint16_t getVersion;
+    bool kept;
+};
+
+class WindowsVersions : public Installation, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(WindowsVersions, CommonDialogsStayOnlyBefore310)
+{
+    system_.version = GetParam().getVersion;
+    Run();
+    EXPECT_EQ(fs::exists(target() / "COMMDLG.DLL"), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installation, WindowsVersions,
+                         ::testing::Values(VersionCase{0x0003, true}, VersionCase{0x0A03, false},
+                                           VersionCase{0x5F03, false}));
+
+// Every cancel ends at once; what was done stays.
+TEST_F(Installation, CancelledDirectoryDialogChangesNothing)
+{
+    dialogs_.directoryOk = false;
+    Run();
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(archiver_.commandLines.empty());
+}
+
+TEST_F(Installation, CancelledProgramDiskPromptEnds)
+{
+    fs::remove(disk() / "DOKU!.LZH");
+    boxes_.script = {{desktop::IDCANCEL, {}}};
+    Run();
+    EXPECT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(target()));
+    EXPECT_TRUE(archiver_.commandLines.empty());
+}
+
+TEST_F(Installation, CancelledInstallationDiskPromptEndsWithTheFirstRunsFilesInPlace)
+{
+    archiver_.extractions = {[&] {
+        ExtractProgramDisk();
+        fs::remove(disk() / "INSKIT");
+    }};
+    boxes_.script = {{desktop::IDCANCEL, {}}};
+    Run();
+    EXPECT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(archiver_.commandLines.size(), 1u);
+    EXPECT_TRUE(fs::exists(target() / "VIVIZE3.EXE"));
+    EXPECT_FALSE(dialogs_.presetShownWith);
+}
+
+TEST_F(Installation, CancelledPresetDialogLeavesTheUnpackedFiles)
+{
+    dialogs_.presetOk = false;
+    Run();
+    EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
+    EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(starter_.commandLines.empty());
+    EXPECT_FALSE(dialogs_.lastShown);
+}
+
+TEST_F(Installation, ArchiverThatCannotStartIsReported)
+{
+    archiver_.result = desktop::kStartFileNotFound;
+    Run();
+    EXPECT_EQ(system_.beeps, 1);
+    EXPECT_EQ(boxes_.shown,
+              (std::vector<ShownBox>{{u"ZOK kann nicht gestartet werden! Fehler 2", std::nullopt, 0x2010}}));
+    EXPECT_FALSE(dialogs_.presetShownWith);
+}
+
+TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile)
+{
+    archiver_.extractions = {ExtractInstallDisk};
+    archiver_.pollsWhileRunning = 3;
+    Run();
+    EXPECT_EQ(system_.yields, 3);
+    EXPECT_EQ(boxes_.shown,
+              (std::vector<ShownBox>{{u"ZOK ist beendet, aber VIVIZE3.EXE fehlt!", std::nullopt, 0x2010}}));
+    EXPECT_FALSE(dialogs_.presetShownWith);
+}
+
+TEST_F(Installation, WaitYieldsUntilTheFileHasContent)
+{
+    archiver_.extractions = {[] {
+        ExtractProgramDisk();
+        WriteFile("ALRM.EXE", "");
+    }};
+    archiver_.pollsWhileRunning = 100;
+    system_.onYield = [&] {
+        if (system_.yields == 2)
+            WriteFile(target() / "ALRM.EXE", "alarm clock");
+    };
+    Run();
+    EXPECT_EQ(system_.yields, 2);
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
+}  // namespace
+}  // namespace inskit
