@@ -1,0 +1,38 @@
+#include "console_archiver.h"
+
+#include "console_window.h"
+
+#include <desktop/program_start.h>
+
+namespace inskit {
+
+unsigned ConsoleArchiver::Start(std::string_view commandLine)
+{
+    const desktop::ResolvedCommand command = desktop::ResolveCommand(commandLine);
+    if (command.error != desktop::kStartSucceeded)
+        return command.error;
+    auto process = std::make_unique<PtyProcess>(command.program, command.arguments, command.searchPath,
+                                                ConsoleWindow::kRows, ConsoleWindow::kColumns);
+    if (!process->Started())
+        return desktop::StartErrorOf(process->Error());
+    const QString program = QString::fromStdString(command.program);
+    auto* window = new ConsoleWindow(std::move(process), program.mid(program.lastIndexOf(QLatin1Char('/')) + 1));
+    window->show();
+    windows_.emplace_back(window);
+    return desktop::kStartSucceeded;
+}
+
+bool ConsoleArchiver::Running()
+{
+    for (const QPointer<ConsoleWindow>& window : windows_)
+        if (window && window->ProgramRunning())
+            return true;
+    return false;
+}
+
+ConsoleWindow* ConsoleArchiver::LatestWindow() const
+{
+    return windows_.empty() ? nullptr : windows_.back().data();
+}
+
+}  // namespace inskit

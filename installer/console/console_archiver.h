@@ -1,0 +1,24 @@
+#pragma once
+
+#include "../sequence/archiver_runner.h"
+
+#include <QPointer>
+#include <vector>
+
+namespace inskit {
+
+class ConsoleWindow;
+
+// Starts the archiver as WinExec did, each run in a console window of its own.
+class ConsoleArchiver final : public ArchiverRunner {
+public:
+    unsigned Start(std::string_view commandLine) override;
+    bool Running() override;
+    // The window of the latest run, while it is open.
+    ConsoleWindow* LatestWindow() const;
+
+private:
+    std::vector<QPointer<ConsoleWindow>> windows_;
+};
+
+}  // namespace inskit

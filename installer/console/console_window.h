@@ -1,0 +1,53 @@
+#pragma once
+
+#include "console_screen.h"
+#include "pty_process.h"
+
+#include <QWidget>
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace inskit {
+
+// The archiver's DOS window: shows the console of a program running on our
+// pseudo-terminal, sends it the keys typed here, and closes itself a moment
+// after the program has ended.
+class ConsoleWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kRows = 25;
+    static constexpr int kColumns = 80;
+    static constexpr int kCloseDelayMs = 1500;
+
+    // Takes a started process.
+    ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString& title);
+    ~ConsoleWindow() override;
+
+    bool ProgramRunning() const { return running_; }
+    const ConsoleScreen& Screen() const { return screen_; }
+
+signals:
+    void ProgramEnded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ReadOutput();
+    void CheckProgram();
+    void SendKeys(std::string_view bytes);
+    QSize CellSize() const;
+
+    std::unique_ptr<PtyProcess> process_;
+    ConsoleScreen screen_;
+    QSocketNotifier* notifier_;
+    QTimer* watch_;
+    bool running_ = true;
+};
+
+}  // namespace inskit

@@ -1,0 +1,102 @@
+#include "pty_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace inskit {
+
+PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string>& arguments, bool searchPath,
+                       unsigned short rows, unsigned short columns)
+{
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    // The child reports a failed exec through this pipe; it closes on success.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error_ = errno;
+        return;
+    }
+    int slave = -1;
+    winsize size{rows, columns, 0, 0};
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+        error_ = errno;
+        close(report[0]);
+        close(report[1]);
+        return;
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(master_);
+        close(report[0]);
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (slave > 2)
+            close(slave);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
+        if (searchPath)
+            execvp(argv[0], argv.data());
+        else
+            execv(argv[0], argv.data());
+        const int failure = errno;
+        [[maybe_unused]] const ssize_t ignored = write(report[1], &failure, sizeof failure);
+        _exit(127);
+    }
+    close(slave);
+    close(report[1]);
+    if (pid < 0) {
+        error_ = errno;
+        close(report[0]);
+        close(master_);
+        master_ = -1;
+        return;
+    }
+    int failure = 0;
+    ssize_t got = 0;
+    do
+        got = read(report[0], &failure, sizeof failure);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == sizeof failure) {
+        error_ = failure;
+        waitpid(pid, nullptr, 0);
+        close(master_);
+        master_ = -1;
+        return;
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    pid_ = pid;
+    running_ = true;
+}
+
+// Closing the master hangs the terminal up, which ends a program still running.
+PtyProcess::~PtyProcess()
+{
+    if (master_ >= 0)
+        close(master_);
+    if (running_)
+        waitpid(pid_, nullptr, 0);
+}
+
+bool PtyProcess::Running()
+{
+    if (running_ && waitpid(pid_, &status_, WNOHANG) == pid_)
+        running_ = false;
+    return running_;
+}
+
+}  // namespace inskit

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace inskit {
+
+// A program running on a pseudo-terminal that we own: we read its screen output
+// from the master side and type into it.
+class PtyProcess {
+public:
+    // Starts `program` (found through PATH when `searchPath`) in the current
+    // directory; on failure Started() is false and Error() holds the errno.
+    PtyProcess(const std::string& program, const std::vector<std::string>& arguments, bool searchPath,
+               unsigned short rows, unsigned short columns);
+    ~PtyProcess();
+    PtyProcess(const PtyProcess&) = delete;
+    PtyProcess& operator=(const PtyProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    int Error() const { return error_; }
+    // Non-blocking; the master side of the terminal.
+    int Master() const { return master_; }
+    // Collects the exit status once the program has ended.
+    bool Running();
+    int ExitStatus() const { return status_; }
+
+private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int error_ = 0;
+    bool running_ = false;
+    int status_ = 0;
+};
+
+}  // namespace inskit

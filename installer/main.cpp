@@ -1,0 +1,19 @@
+#include "platform/window_system.h"
+#include "progman/program_manager.h"
+#include "ui/install_window.h"
+#include "ui/qt_system.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // Our own name first: the disk may be changed while we run.
+    std::string moduleFileName = inskit::RunningProgramFile();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Setup"));
+    inskit::WindowSystem windows;
+    const auto programManager = inskit::ProgramManager::StartIfAvailable(windows);
+    inskit::InstallWindow window(windows, std::move(moduleFileName));
+    window.showMaximized();
+    return QApplication::exec();
+}

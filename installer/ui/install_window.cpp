@@ -1,0 +1,44 @@
+#include "install_window.h"
+
+#include "window_styles.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+
+namespace inskit {
+namespace {
+
+constexpr auto kStartEvent = static_cast<QEvent::Type>(QEvent::User + InstallWindow::kStartMessage);
+
+}  // namespace
+
+InstallWindow::InstallWindow(WindowSystem& windows, std::string moduleFileName)
+    : QWidget(nullptr, WindowFlagsOf(kMainWindowStyle)), system_(std::move(moduleFileName), windows),
+      dialogs_(this), archiver_(), starter_(), progman_(windows, boxes_, system_),
+      sequence_({system_, dialogs_, boxes_, archiver_, starter_, progman_})
+{
+    system_.SetMainWindow(this);
+    setWindowTitle(QStringLiteral("J8 installieren"));
+    setGeometry(QGuiApplication::primaryScreen()->geometry());
+}
+
+// The sequence runs inside one posted message, after the backdrop is on the screen.
+void InstallWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (FirstPaint) {
+        QCoreApplication::postEvent(this, new QEvent(kStartEvent));
+        FirstPaint = false;
+    }
+}
+
+void InstallWindow::customEvent(QEvent* event)
+{
+    if (event->type() != kStartEvent)
+        return;
+    sequence_.RunInstallation();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace inskit

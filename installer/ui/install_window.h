@@ -1,0 +1,41 @@
+#pragma once
+
+#include "../console/console_archiver.h"
+#include "../progman/progman_client.h"
+#include "../sequence/install_sequence.h"
+#include "qt_dialogs.h"
+#include "qt_system.h"
+
+#include <desktop/program_start.h>
+#include <desktop/qt_message_boxes.h>
+
+#include <QWidget>
+
+namespace inskit {
+
+// The full-screen backdrop behind the dialogs; its first paint starts the installation.
+class InstallWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kStartMessage = 0x0401;  // WM_USER + 1
+
+    InstallWindow(WindowSystem& windows, std::string moduleFileName);
+    const ConsoleArchiver& Archiver() const { return archiver_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    QtSystem system_;
+    QtDialogs dialogs_;
+    desktop::QtMessageBoxes boxes_;
+    ConsoleArchiver archiver_;
+    desktop::SpawnStarter starter_;
+    ProgmanClient progman_;
+    InstallSequence sequence_;
+    bool FirstPaint = true;
+};
+
+}  // namespace inskit

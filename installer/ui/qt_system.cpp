@@ -1,0 +1,78 @@
+#include "qt_system.h"
+
+#include "../platform/window_system.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
+namespace inskit {
+namespace {
+
+// Windows 3.10: major version in the low byte.
+constexpr std::uint16_t kReportedVersion = 0x0A03;
+constexpr unsigned long kYieldSleepMs = 50;
+
+}  // namespace
+
+QtSystem::QtSystem(std::string moduleFileName, WindowSystem& windows)
+    : moduleFileName_(std::move(moduleFileName)), windows_(windows)
+{
+    // Posted DDE messages arrive through the event loop, also inside modal dialogs.
+    windows_.OnPost([this] {
+        QMetaObject::invokeMethod(qApp, [this] { windows_.DeliverPosted(); }, Qt::QueuedConnection);
+    });
+}
+
+std::string QtSystem::WindowsDirectory() const
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data != '\0')
+        return data;
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/share";
+}
+
+std::uint16_t QtSystem::GetVersion() const
+{
+    return kReportedVersion;
+}
+
+void QtSystem::Yield()
+{
+    QCoreApplication::processEvents();
+    QThread::msleep(kYieldSleepMs);
+}
+
+void QtSystem::MessageBeep()
+{
+    QApplication::beep();
+}
+
+void QtSystem::SetWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtSystem::RestoreCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void QtSystem::FocusMainWindow()
+{
+    if (mainWindow_ != nullptr) {
+        mainWindow_->activateWindow();
+        mainWindow_->setFocus();
+    }
+}
+
+std::string RunningProgramFile()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+}  // namespace inskit

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../sequence/install_system.h"
+
+class QWidget;
+
+namespace inskit {
+
+class WindowSystem;
+
+// The installer's view of the system: the data directory for the Windows
+// directory, our own program file, Windows 3.10, and Qt's event loop for Yield.
+class QtSystem final : public InstallerSystem {
+public:
+    QtSystem(std::string moduleFileName, WindowSystem& windows);
+    void SetMainWindow(QWidget* window) { mainWindow_ = window; }
+
+    std::string WindowsDirectory() const override;
+    std::string ModuleFileName() const override { return moduleFileName_; }
+    std::uint16_t GetVersion() const override;
+    void Yield() override;
+    void MessageBeep() override;
+    void SetWaitCursor() override;
+    void RestoreCursor() override;
+    void FocusMainWindow() override;
+
+private:
+    std::string moduleFileName_;
+    WindowSystem& windows_;
+    QWidget* mainWindow_ = nullptr;
+};
+
+// Our own program file, resolved.
+std::string RunningProgramFile();
+
+}  // namespace inskit

@@ -1,0 +1,29 @@
+#include "window_styles.h"
+
+#include <array>
+#include <utility>
+
+namespace inskit {
+namespace {
+
+constexpr std::array<std::pair<unsigned, Qt::WindowType>, 5> kHints = {{
+    {WS_CAPTION, Qt::WindowTitleHint},
+    {WS_SYSMENU, Qt::WindowSystemMenuHint},
+    {WS_SYSMENU, Qt::WindowCloseButtonHint},
+    {WS_MINIMIZEBOX, Qt::WindowMinimizeButtonHint},
+    {WS_MAXIMIZEBOX, Qt::WindowMaximizeButtonHint},
+}};
+
+}  // namespace
+
+Qt::WindowFlags WindowFlagsOf(unsigned style)
+{
+    Qt::WindowFlags flags = (style & WS_POPUP) != 0 ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint;
+    for (const auto& [bits, hint] : kHints)
+        if ((style & bits) == bits)
+            flags |= hint;
+    return flags;
+}
+
+}  // namespace inskit
