@@ -49,10 +49,8 @@ add_custom_command(
   COMMENT "Assembling the DOS call tracer of the stub tests")
 
 file(GLOB sfx_test_sources CONFIGURE_DEPENDS ${sfx_tests_dir}/*.cpp)
-add_executable(sfx_stub_tests ${sfx_test_sources} ${ZOK_SFX_STUB_IMAGE_CPP}
-               ${CMAKE_CURRENT_LIST_DIR}/../codec/crc16.cpp ${sfx_trace})
-target_include_directories(sfx_stub_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(sfx_stub_tests PRIVATE zok_sfx_stub_layout GTest::gtest_main GTest::gmock)
+add_executable(sfx_stub_tests ${sfx_test_sources} ${ZOK_SFX_STUB_IMAGE_CPP} ${sfx_trace})
+target_link_libraries(sfx_stub_tests PRIVATE zok_core zok_sfx_stub_layout GTest::gtest_main GTest::gmock)
 target_compile_options(sfx_stub_tests PRIVATE -Wno-missing-field-initializers)
 target_compile_definitions(sfx_stub_tests PRIVATE SFX_TRACE_PROGRAM="${sfx_trace}")
 gtest_discover_tests(sfx_stub_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -72,6 +72,12 @@ DosRun DosBox::run(const std::string& command, const std::string& answers) const
     std::ofstream(base_ / "dosbox.conf") << "[sdl]\noutput=surface\n"
                                          << "[cpu]\ncycles=max\n"
                                          << "[mixer]\nnosound=true\n"
+                                         // devices nobody uses here only slow the start
+                                         << "[dos]\nxms=false\nems=false\numb=false\n"
+                                         << "[speaker]\npcspeaker=false\ntandy=off\n"
+                                         << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
+                                         << "[joystick]\njoysticktype=none\n[ipx]\nipx=false\n"
+                                         << "[serial]\nserial1=disabled\nserial2=disabled\n"
                                          << "[autoexec]\n"
                                          << "mount c " << drive_.string() << "\n"
                                          << "c:\n"

@@ -1,5 +1,6 @@
 // The self-extractor stub run under DOSBox on self-extracting files made here.
 #include "dos_box.h"
+#include "encoded_member.h"
 #include "huffman_blocks.h"
 #include "sfx_file.h"
 #include "sfx_stub_layout.h"
@@ -38,6 +39,25 @@ std::vector<Token> mixed_tokens(std::size_t output_size) {
         produced += length;
     }
     return tokens;
+}
+
+// Text of words from a small vocabulary, in lines.
+Bytes text_of_size(std::size_t size, std::uint32_t seed) {
+    static const char* const words[] = {"alarm", "calendar", "disk", "window", "the", "of", "zok", "appointment",
+                                        "Termine", "Wecker", "install", "archive", "member", "stub", "DOS"};
+    Bytes out;
+    while (out.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string word = words[(seed >> 8) % std::size(words)];
+        out.insert(out.end(), word.begin(), word.end());
+        out.push_back(' ');
+        if ((seed >> 20) % 11 == 0) {
+            out.push_back('\r');
+            out.push_back('\n');
+        }
+    }
+    out.resize(size);
+    return out;
 }
 
 Member huffman_member(const std::string& name, const std::string& method, const std::vector<Token>& tokens,
@@ -128,6 +148,22 @@ TEST_P(FormTest, ExtractsEveryMemberByteExactWithItsDateAndTime) {
 INSTANTIATE_TEST_SUITE_P(Forms, FormTest,
                          ::testing::Values(FormCase{Form::small, 'S', "BIG.BIN", "RUNS.DAT"},
                                            FormCase{Form::large, 'L', "SUB\\BIG.BIN", "SUB\\RUNS.DAT"}));
+
+TEST_P(FormTest, ExtractsMembersPackedByTheArchiver) {
+    const FormCase& form = GetParam();
+    const std::vector<Member> members = {
+        encoded_member("SUB/BIG.BIN", text_of_size(70000, 1), memory_for_qz5),
+        encoded_member("SUB/RUNS.DAT", text_of_size(20000, 2), memory_for_qz4),
+        encoded_member("README.TXT", text_of_size(300, 3), memory_for_qz5),
+    };
+    ASSERT_EQ(members[0].method, "-qz5-");
+    ASSERT_EQ(members[1].method, "-qz4-");
+    const DosRun result = run_sfx(form.form, members);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(box.read_file(form.big_path), members[0].data);
+    EXPECT_EQ(box.read_file(form.runs_path), members[1].data);
+    EXPECT_EQ(box.read_file("README.TXT"), members[2].data);
+}
 
 TEST_F(StubTest, SmallFormIsCutBeforeTheLargeFormsCode) {
     EXPECT_EQ(stub_for(Form::small, "A.EXE").size(), zok::sfx_stub_layout::small_end);
