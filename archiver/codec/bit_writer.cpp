@@ -21,7 +21,6 @@ void BitWriter::drain() {
 }
 
 void BitWriter::close() {
-    put(7, 0);
     drain();
     if (count_ > 0 && !output_full_) put_byte(static_cast<std::uint8_t>(acc_ << (8 - count_)));
     count_ = 0;

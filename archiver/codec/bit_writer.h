@@ -16,7 +16,7 @@ public:
     void emit_code(unsigned n, unsigned code) { put(n, code >> (16 - n)); }
     // The n least significant bits of value (n up to 16).
     void emit_bits(unsigned n, unsigned value) { put(n, value & ((1u << n) - 1)); }
-    // close_bit_writer: seven more zero bits, the last byte padded, everything flushed.
+    // close_bit_writer: a partly filled last byte padded with zero bits, everything flushed.
     void close();
 
     bool output_full() const { return output_full_; }
