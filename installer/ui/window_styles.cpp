@@ -20,6 +20,9 @@ Qt::WindowFlags WindowFlagsOf(unsigned style)
 {
     Qt::WindowFlags flags = (style & WS_POPUP) != 0 ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint;
+    // The system menu and the boxes live in the caption.
+    if ((style & WS_CAPTION) != WS_CAPTION)
+        return flags;
     for (const auto& [bits, hint] : kHints)
         if ((style & bits) == bits)
             flags |= hint;

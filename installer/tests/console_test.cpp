@@ -1,0 +1,94 @@
+#include "console/console_archiver.h"
+#include "console/console_window.h"
+
+#include <QPointer>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace inskit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPatienceMs = 20000;
+
+std::u32string Row(const ConsoleWindow& window, int row)
+{
+    return window.Screen().RowText(row);
+}
+
+// A question and its answer through the window's keys, and the window closing
+// itself after the program has ended.
+TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt)
+{
+    auto process = std::make_unique<PtyProcess>(
+        "/bin/sh", std::vector<std::string>{"-c", "printf 'Overwrite? [Y/N] '; read a; echo \"got $a\""}, false,
+        ConsoleWindow::kRows, ConsoleWindow::kColumns);
+    ASSERT_TRUE(process->Started());
+    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"));
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(Row(*window, 0) == U"Overwrite? [Y/N]", kPatienceMs);
+    QTest::keyClicks(window, QStringLiteral("y"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!window || Row(*window, 1) == U"got y", kPatienceMs);
+    ASSERT_TRUE(window);
+    window->close();
+    EXPECT_TRUE(window) << "closed while the program ran";
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kPatienceMs);
+}
+
+struct StartCase {
+    const char* name;
+    const char* content;
+    fs::perms permissions;
+    unsigned result;
+};
+
+class ArchiverStart : public ::testing::TestWithParam<StartCase> {};
+
+// WinExec's codes for programs that cannot run.
+TEST_P(ArchiverStart, FailureGivesWinExecsCode)
+{
+    const fs::path dir = fs::temp_directory_path() / "inskit-start";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (GetParam().content != nullptr) {
+        std::ofstream(dir / GetParam().name) << GetParam().content;
+        fs::permissions(dir / GetParam().name, GetParam().permissions);
+    }
+    ConsoleArchiver archiver;
+    EXPECT_EQ(archiver.Start((dir / "zok").string() + " e " + dir.string() + "/*.LZH"), GetParam().result);
+    EXPECT_FALSE(archiver.Running());
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleArchiver, ArchiverStart,
+                         ::testing::Values(StartCase{"ZOK.EXE", nullptr, fs::perms::none, 2},
+                                           StartCase{"ZOK.EXE", "data", fs::perms::owner_read, 11}));
+
+TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheCurrentDirectory)
+{
+    const fs::path dir = fs::temp_directory_path() / "inskit-run";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "target");
+    std::ofstream(dir / "Zok.Exe") << "#!/bin/sh\npwd > where; echo \"$@\" > args\n";
+    fs::permissions(dir / "Zok.Exe", fs::perms::owner_all);
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir / "target");
+    ConsoleArchiver archiver;
+    EXPECT_EQ(archiver.Start((dir / "ZOK").string() + " e " + dir.string() + "/*.LZH"), 33u);
+    QTRY_VERIFY_WITH_TIMEOUT(!archiver.Running(), kPatienceMs);
+    fs::current_path(saved);
+    std::string where;
+    std::string args;
+    std::getline(std::ifstream(dir / "target" / "where"), where);
+    std::getline(std::ifstream(dir / "target" / "args"), args);
+    EXPECT_EQ(where, (dir / "target").string());
+    EXPECT_EQ(args, "e " + dir.string() + "/*.LZH");
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace inskit
