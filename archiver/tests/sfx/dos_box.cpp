@@ -64,6 +64,10 @@ Bytes DosBox::read_file(const std::string& dos_name) const {
 
 bool DosBox::exists(const std::string& dos_name) const { return fs::exists(host_path(drive_, dos_name)); }
 
+void DosBox::report_dos_version(int major, int minor) {
+    version_ = "VER SET " + std::to_string(major) + " " + std::to_string(minor) + "\n";
+}
+
 DosRun DosBox::run(const std::string& command, const std::string& answers) const {
     for (const char* name : {"OUT.TXT", "RC.TXT"}) fs::remove(drive_ / name);
     std::ofstream(drive_ / "ANS.TXT", std::ios::binary) << answers;
@@ -81,6 +85,7 @@ DosRun DosBox::run(const std::string& command, const std::string& answers) const
                                          << "[autoexec]\n"
                                          << "mount c " << drive_.string() << "\n"
                                          << "c:\n"
+                                         << version_
                                          << command << " < ANS.TXT > OUT.TXT\n"
                                          << "ECHO 0 > RC.TXT\n"
                                          << "IF ERRORLEVEL 1 ECHO 1 >> RC.TXT\n"

@@ -36,6 +36,9 @@ public:
     Bytes read_file(const std::string& dos_name) const;
     bool exists(const std::string& dos_name) const;
 
+    // The DOS version the following runs report (DOS before 3 passes no program path).
+    void report_dos_version(int major, int minor);
+
     // Runs the command with standard input from the answers and output redirected.
     DosRun run(const std::string& command, const std::string& answers = "") const;
     // The same under the tracer; the calls it recorded land in traced().
@@ -45,6 +48,7 @@ public:
 private:
     std::filesystem::path base_;
     std::filesystem::path drive_;
+    std::string version_;
 };
 
 }  // namespace sfx_test

@@ -243,6 +243,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Huffman", huffman_member("BAD.BIN", "-qz5-", mixed_tokens(30000), 2000)}),
     [](const auto& test) { return test.param.label; });
 
+struct OwnNameCase {
+    std::string file_name;
+    int exit_code;
+    std::string output;
+};
+
+class OwnNameTest : public StubTest, public ::testing::WithParamInterface<OwnNameCase> {};
+
+TEST_P(OwnNameTest, WithoutAProgramPathTheNameFieldFindsTheFile) {
+    box.write_file(GetParam().file_name, self_extracting_file(Form::small, "SFX.EXE", {{"A.TXT", bytes_of("a")}}));
+    box.report_dos_version(2, 11);
+    const DosRun result = box.run(GetParam().file_name);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exit_code, GetParam().exit_code);
+    EXPECT_THAT(result.output, HasSubstr(GetParam().output));
+    EXPECT_EQ(box.exists("A.TXT"), GetParam().exit_code == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OwnNameTest,
+                         ::testing::Values(OwnNameCase{"SFX.EXE", 0, "\r\nA.TXT ."},
+                                           OwnNameCase{"OTHER.EXE", 1, "Rename to SFX.EXE\r\n"}));
+
 TEST_F(StubTest, DamagedHeaderStopsWithHeaderError) {
     Bytes file = self_extracting_file(Form::small, "SFX.EXE", {{"A.TXT", bytes_of("a")}, {"B.TXT", bytes_of("b")}});
     const std::size_t second_header = 32 + zok::sfx_stub_layout::small_end + 24 + 5 + 1;
