@@ -66,13 +66,14 @@ Member huffman_member(const std::string& name, const std::string& method, const 
     return member;
 }
 
-// Blocks whose codes have one symbol each: a run of literals, then long matches.
+// Blocks whose codes have one symbol each: 65,536 literals (a count field of 0),
+// then long matches.
 Member constant_blocks_member(const std::string& name) {
     BitWriter bits;
-    write_block(bits, std::vector<Token>(20000, literal('A')));
+    write_block(bits, std::vector<Token>(65536, literal('A')));
     write_block(bits, std::vector<Token>(100, match(256, 0)));
     const std::vector<Token> all = [] {
-        std::vector<Token> tokens(20000, literal('A'));
+        std::vector<Token> tokens(65536, literal('A'));
         tokens.insert(tokens.end(), 100, match(256, 0));
         return tokens;
     }();
