@@ -76,6 +76,29 @@ inline Bytes decode_bytes(Codec& codec, unsigned method, unsigned dictionary_bit
     return result;
 }
 
+// Most significant bit first, the last byte padded with zeros.
+class Bits {
+public:
+    void put(unsigned n, unsigned value) {
+        for (unsigned i = n; i > 0; --i) {
+            acc_ = static_cast<std::uint8_t>((acc_ << 1) | ((value >> (i - 1)) & 1));
+            if (++count_ == 8) {
+                bytes_.push_back(acc_);
+                count_ = 0;
+            }
+        }
+    }
+    Bytes finish() {
+        if (count_ > 0) put(8 - count_, 0);
+        return bytes_;
+    }
+
+private:
+    Bytes bytes_;
+    std::uint8_t acc_ = 0;
+    unsigned count_ = 0;
+};
+
 inline std::uint16_t crc_of(const Bytes& data) {
     Crc16 crc;
     crc.add(data.data(), data.size());
