@@ -1,11 +1,12 @@
-// Archive reading: the search for the first header, the member walk and the listing.
-// Every member read is also built again at its level and read back, which must give
-// the same member. A FatalError is a clean outcome.
+// Archive reading: the search for the first header, the member walk, the listing and the
+// copy of members. Every member read is also built again at its level and read back,
+// which must give the same member. A FatalError is a clean outcome.
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/fatal.h"
 #include "cli/settings.h"
+#include "format/copy.h"
 #include "format/listing.h"
 #include "format/member_header.h"
 #include "format/time_stamp.h"
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const TimeZone zone = TimeZone::parse("EST5EDT");
+    static FileStream sink;
+    if (!sink.is_open() && !sink.create("/dev/null")) return 0;
     FileStream archive;
     archive.open_memory({data, size}, "FUZZ.LZH");
     MemberHeader header;
@@ -49,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     verbose.switches[Switch::x] = 1;
     ListingTotals totals;
     ListingTotals verbose_totals;
+    Crc16 crc;
+    std::int32_t newest = 0;
     try {
         find_first_header(archive, header, zone);
         list_head(totals, list);
@@ -57,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             list_member(totals, header, list, zone);
             list_member(verbose_totals, header, verbose, zone);
             check_rebuilt(header, zone);
+            copy_member(archive, sink, header, crc, newest);
         }
         if (result == HeaderRead::end) list_summary(totals, header.time, list, zone);
     } catch (const FatalError&) {
