@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/run.h"
+#include "ops/embedded.h"
 
 namespace zok {
 
@@ -12,8 +13,12 @@ extern const std::uint8_t help_text[];
 extern const std::size_t help_text_size;
 
 void show_help() {
-    std::fwrite(help_text, 1, help_text_size, stdout);
     std::fflush(stdout);
+    Codec codec;
+    FileStream out;
+    out.open_stdout();
+    expand_embedded(codec, &out, {help_text, help_text_size});
+    out.close();
     throw ExitRequest{2};
 }
 
