@@ -38,6 +38,11 @@ void InstallWindow::customEvent(QEvent* event)
     if (event->type() != kStartEvent)
         return;
     sequence_.RunInstallation();
+    // Ending now would hang up the archiver's console and stop a run that is
+    // still extracting or asking; the console windows stay until it is done.
+    hide();
+    while (archiver_.Running())
+        system_.Yield();
     QCoreApplication::exit(0);
 }
 

@@ -19,11 +19,15 @@ namespace {
 
 constexpr std::array<int, 3> kPresetButtons = {kGermanyId, kAustriaId, kSwitzerlandId};
 
+// Modal to the main window only: the archiver's console, a program of its own
+// on Windows, stays usable while a dialog is open.
 void ApplyStyle(QDialog& dialog, unsigned style)
 {
     const QPoint position = dialog.pos();
     dialog.setWindowFlags(WindowFlagsOf(style));
     dialog.move(position);
+    if (dialog.parentWidget() != nullptr)
+        dialog.setWindowModality(Qt::WindowModal);
 }
 
 // Adds the radio buttons and the group box, and keeps the resource's tab order:

@@ -22,8 +22,13 @@ QtSystem::QtSystem(std::string moduleFileName, WindowSystem& windows)
 {
     // Posted DDE messages arrive through the event loop, also inside modal dialogs.
     windows_.OnPost([this] {
-        QMetaObject::invokeMethod(qApp, [this] { windows_.DeliverPosted(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&deliveries_, [this] { windows_.DeliverPosted(); }, Qt::QueuedConnection);
     });
+}
+
+QtSystem::~QtSystem()
+{
+    windows_.OnPost({});
 }
 
 std::string QtSystem::WindowsDirectory() const

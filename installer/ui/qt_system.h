@@ -2,6 +2,8 @@
 
 #include "../sequence/install_system.h"
 
+#include <QObject>
+
 class QWidget;
 
 namespace inskit {
@@ -13,6 +15,9 @@ class WindowSystem;
 class QtSystem final : public InstallerSystem {
 public:
     QtSystem(std::string moduleFileName, WindowSystem& windows);
+    ~QtSystem() override;
+    QtSystem(const QtSystem&) = delete;
+    QtSystem& operator=(const QtSystem&) = delete;
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
 
     std::string WindowsDirectory() const override;
@@ -28,6 +33,8 @@ private:
     std::string moduleFileName_;
     WindowSystem& windows_;
     QWidget* mainWindow_ = nullptr;
+    // Deliveries still queued when we go are dropped with it.
+    QObject deliveries_;
 };
 
 // Our own program file, resolved.

@@ -1,0 +1,158 @@
+#include "installer_robot.h"
+#include "package_fixture.h"
+#include "platform/window_system.h"
+#include "progman/desktop_entry.h"
+#include "progman/program_manager.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <chrono>
+#include <set>
+
+namespace inskit {
+namespace {
+
+struct Result {
+    std::vector<QString> messages;
+    bool lastReached;
+    int consoleAnswers;
+};
+
+class EndToEnd : public PackageFixture {
+protected:
+    // The installer as main() puts it together, with Program Manager where the desktop offers one.
+    Result Install(RobotScript script)
+    {
+        WindowSystem windows;
+        const auto programManager = ProgramManager::StartIfAvailable(windows);
+        InstallWindow window(windows, installer().string());
+        InstallerRobot robot(window, std::move(script));
+        window.showMaximized();
+        QApplication::exec();
+        return {robot.messages, robot.lastReached, robot.consoleAnswers};
+    }
+
+    // A blank in the path: the menu entries must still work.
+    fs::path target() const { return root_ / (withBlank_ ? "Meine Programme" : "TERMINE"); }
+    bool withBlank_ = true;
+
+    void ExpectPackageInstalled(const char* preset)
+    {
+        std::set<std::string> expected = {"G_Kal.GK3"};
+        for (const auto& [name, source] : PackageFiles()) {
+            if (name == "COMMDLG.DLL")
+                continue;  // deleted on Windows 3.10
+            expected.insert(name);
+            EXPECT_EQ(ReadWhole(target() / name), ReadWhole(source)) << name;
+        }
+        std::set<std::string> present;
+        for (const auto& entry : fs::directory_iterator(target()))
+            present.insert(entry.path().filename().string());
+        EXPECT_EQ(present, expected);
+        EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / preset));
+    }
+
+    void ExpectMenuEntries()
+    {
+        if (FreedesktopMenu::FindTool().empty())
+            return;
+        const fs::path applications = root_ / "data" / "applications";
+        for (const auto& [entry, program] : {std::pair{"j8-J8-J8.desktop", "J8W.EXE"}, {"j8-J8-Wecker.desktop", "ALRM.EXE"}}) {
+            const std::string exec = "\nExec=" + QuoteExecArgument((target() / program).string()) + "\n";
+            EXPECT_NE(ReadWhole(applications / entry).find(exec), std::string::npos) << entry;
+        }
+    }
+
+    // The alarm clock starts from the program directory and takes the calendar program's appointments.
+    void ExpectAlarmClockRuns()
+    {
+        QProcess alarm;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        alarm.setProcessEnvironment(environment);
+        alarm.start(QString::fromStdString((target() / "ALRM.EXE").string()));
+        ASSERT_TRUE(alarm.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(root_ / "run" / "ZIMTWECKER"), 30000);
+        QProcess calendar;
+        calendar.setProcessEnvironment(environment);
+        calendar.setProcessChannelMode(QProcess::MergedChannels);
+        calendar.start(QString::fromStdString((target() / "J8W.EXE").string()));
+        EXPECT_TRUE(calendar.waitForFinished(60000));
+        EXPECT_EQ(calendar.exitCode(), 0) << calendar.readAll().toStdString();
+        EXPECT_EQ(alarm.state(), QProcess::Running);
+        alarm.kill();
+        alarm.waitForFinished();
+    }
+
+    std::vector<QString> NoMessagesBut(std::vector<QString> prompts) const
+    {
+        if (FreedesktopMenu::FindTool().empty()) {
+            prompts.push_back(QStringLiteral("Cannot establish DDE link to Program Manager."));
+            prompts.push_back(QStringLiteral("Program Manager DDE execute failed."));
+        }
+        return prompts;
+    }
+};
+
+// Without a blank: the command lines for the texts are split at blanks, as WinExec did.
+TEST_F(EndToEnd, InstallsFromOneDisk)
+{
+    withBlank_ = false;
+    InsertDisk("single");
+    const Result result = Install({target().string(), 102, {}, {}, {}});
+    EXPECT_TRUE(result.lastReached);
+    EXPECT_EQ(result.messages, NoMessagesBut({}));
+    ExpectPackageInstalled("G_AKAL.GK3");
+    ExpectMenuEntries();
+    ExpectAlarmClockRuns();
+    std::set<std::string> opened;
+    std::istringstream lines(ReadWhole(root_ / "opened"));
+    for (std::string line; std::getline(lines, line);)
+        opened.insert(line);
+    const std::string t = target().string();
+    EXPECT_EQ(opened, (std::set<std::string>{t + "/bestell.txt", t + "/REKLAME.TXT", t + "/share.txt",
+                                            t + "/was_ist.neu", t + "/HANDBUCH.WRI"}));
+}
+
+TEST_F(EndToEnd, InstallsFromTwoDisks)
+{
+    InsertDisk("install");
+    RobotScript script{target().string(), 103, {}, {}, {}};
+    script.onMessage = [this](const QString& text) {
+        if (text.startsWith(QStringLiteral("Bitte die Programmdiskette")))
+            InsertDisk("program");
+        else if (text.startsWith(QStringLiteral("Bitte wieder die Installationsdiskette")))
+            InsertDisk("install");
+    };
+    const Result result = Install(script);
+    EXPECT_TRUE(result.lastReached);
+    const QString d = QString::fromStdString(drive().string());
+    EXPECT_EQ(result.messages,
+              NoMessagesBut({"Bitte die Programmdiskette in Laufwerk " + d + " einlegen!",
+                             "Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"}));
+    ExpectPackageInstalled("G_CHKAL.GK3");
+    ExpectMenuEntries();
+}
+
+// Installing again over a changed, older file: the archiver asks, and the
+// answer is typed into its console window.
+TEST_F(EndToEnd, OverwriteQuestionIsAnsweredInTheConsoleWindow)
+{
+    InsertDisk("single");
+    ASSERT_TRUE(Install({target().string(), 101, {}, {}, {}}).lastReached);
+    const fs::path changed = target() / "HEUTE.TXT";
+    std::ofstream(changed) << "09:00 W verändert\n";
+    fs::last_write_time(changed, fs::last_write_time(changed) - std::chrono::hours(24 * 365 * 10));
+
+    const Result again = Install({target().string(), 101, {}, {}, {}});
+    EXPECT_TRUE(again.lastReached);
+    EXPECT_EQ(again.consoleAnswers, 1);
+    EXPECT_EQ(ReadWhole(changed), ReadWhole(fs::path(PACKAGE_DIR) / "HEUTE.TXT"));
+    if (!FreedesktopMenu::FindTool().empty()) {
+        const fs::path applications = root_ / "data" / "applications";
+        EXPECT_EQ(std::distance(fs::directory_iterator(applications), fs::directory_iterator()), 2);
+    }
+}
+
+}  // namespace
+}  // namespace inskit
