@@ -27,6 +27,13 @@ bool PeerIsThisUser(const QLocalSocket& socket)
 }
 
 
+// Per connection: the bytes not yet cut into frames.
+class Connection : public QObject {
+public:
+    explicit Connection(QObject* socket) : QObject(socket) {}
+    FrameReader reader;
+};
+
 }  // namespace
 
 QString EndpointPath(const QString& windowClass)

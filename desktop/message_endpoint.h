@@ -1,6 +1,5 @@
 #pragma once
 
-#include "frame.h"
 #include "window_message.h"
 
 #include <QObject>
@@ -14,18 +13,13 @@ class QLocalServer;
 class QLocalSocket;
 
 namespace desktop {
+class FrameReader;
+}
+
+namespace desktop {
 
 // Where the endpoint of a window class lives: the user's runtime directory.
 QString EndpointPath(const QString& windowClass);
-
-// Per connection: the bytes not yet cut into frames.
-class Connection : public QObject {
-    Q_OBJECT
-
-public:
-    explicit Connection(QObject* socket) : QObject(socket) {}
-    FrameReader reader;
-};
 
 // Receives the window messages that other programs send to a window class.
 class MessageServer : public QObject {

@@ -57,7 +57,7 @@ private:
     Observer* observer_ = nullptr;
 };
 
-// The list box's order: strings compared without regard to case.
+// The list box's order.
 bool LineLess(std::u16string_view a, std::u16string_view b);
 
 }  // namespace alrm

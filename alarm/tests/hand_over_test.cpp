@@ -28,10 +28,12 @@ TEST_F(HandOverTest, SecondHandOverMergesSortedAndNextAlarmIsTheEarliest)
     EXPECT_EQ(logic.NextAlarm(), At(6, 0));
 }
 
-TEST_F(HandOverTest, SortIgnoresCaseLikeTheListBox)
+TEST_F(HandOverTest, SortsLikeTheListBoxCaseAndAccentsAside)
 {
-    HandOver(Block({Record(0, 0, 7, 0, "beta"), Record(0, 0, 7, 0, "Alpha"), Record(1, 0, 7, 0, "\xC4rger")}));
-    const std::vector<std::u16string> expected = {u"07:00 Alpha", u"07:00 beta", u"07:00 Ärger"};
+    HandOver(Block({Record(0, 0, 7, 0, "beta"), Record(0, 0, 7, 0, "Alpha"), Record(0, 0, 7, 0, "\xC4rger"),
+                    Record(0, 0, 7, 0, "[Notiz]"), Record(0, 0, 7, 0, "2 Uhr"), Record(1, 0, 7, 0, "alpha")}));
+    const std::vector<std::u16string> expected = {u"07:00 [Notiz]", u"07:00 2 Uhr", u"07:00 Alpha",
+                                                  u"07:00 alpha", u"07:00 Ärger", u"07:00 beta"};
     EXPECT_EQ(Lines(), expected);
 }
 
