@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "format_support.h"
+#include "zok_runner.h"
+
+namespace zok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(const fs::path& path, const std::string& bytes, std::time_t time) {
+    write_file(path, bytes);
+    utimbuf times{time, time};
+    ::utime(path.c_str(), &times);
+}
+
+std::time_t mtime_of(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mtime;
+}
+
+std::string names_in(const fs::path& dir) { return run_zok({.args = {"l", "-n", "arc"}, .cwd = dir}).out; }
+
+std::string text(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; out.size() < n; ++i) out += "line " + std::to_string(i % 97) + " of the text\n";
+    out.resize(n);
+    return out;
+}
+
+constexpr std::time_t older = 1600000000, newer = 1700000000;
+
+TEST(Update, FreezingLineShowsTicksThenTheRatio) {
+    auto dir = scratch_directory("freezing");
+    put(dir / "README.TXT", text(20000), older);
+    ZokResult r = run_zok({.args = {"a", "arc", "README.TXT"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "\nCreating archive : arc.LZH\n\n\rFreezing README.TXT   ...\rFreezing README.TXT   ooo\r==>   2%\n");
+    EXPECT_EQ(r.out, "README.TXT\n") << "standard output is redirected: the names go there";
+
+    ZokResult n1 = run_zok({.args = {"a", "-n1", "arc", "README.TXT"}, .cwd = dir});
+    EXPECT_EQ(n1.err, "\rFreezing README.TXT   \r==>   2%\n");
+    ZokResult n2 = run_zok({.args = {"a", "-n2", "arc", "README.TXT"}, .cwd = dir});
+    EXPECT_EQ(n2.err, "");
+    EXPECT_EQ(n2.out, "README.TXT\n");
+}
+
+TEST(Update, LongNamesShowItemNumbers) {
+    auto dir = scratch_directory("long");
+    put(dir / "SUB" / "A.TXT", "a", older);
+    put(dir / "SUB" / "B.TXT", "b", older);
+    ZokResult r = run_zok({.args = {"u", "-l", "-x", "arc", "SUB/*.*"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("[1/2] SUB/A.TXT\n\r  Freezing .\r  Freezing o\r  Freezing c\r  ==> 100%\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[2/2] SUB/B.TXT\n"), std::string::npos);
+    ZokResult l2 = run_zok({.args = {"a", "-l2", "-x", "arc", "SUB/A.TXT"}, .cwd = dir});
+    EXPECT_NE(l2.err.find("] SUB/A.TXT\n"), std::string::npos) << "-l2 shows the name as found on disk";
+}
+
+TEST(Update, UpdateAddMoveAndFreshenFollowTheTimeStamps) {
+    auto dir = scratch_directory("flows");
+    put(dir / "A.TXT", "first a", newer);
+    put(dir / "B.TXT", "first b", newer);
+    ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT", "B.TXT"}, .cwd = dir}).status, 0);
+    Bytes archived = read_file((dir / "arc.LZH").string());
+    std::time_t archive_time = mtime_of(dir / "arc.LZH") - 100;
+    utimbuf times{archive_time, archive_time};
+    ::utime((dir / "arc.LZH").c_str(), &times);
+
+    ZokResult same = run_zok({.args = {"u", "arc", "A.TXT", "B.TXT"}, .cwd = dir});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(read_file((dir / "arc.LZH").string()), archived) << "equal time stamps change nothing";
+    EXPECT_EQ(mtime_of(dir / "arc.LZH"), archive_time);
+
+    put(dir / "A.TXT", "older a", older);
+    ASSERT_EQ(run_zok({.args = {"u", "arc", "A.TXT"}, .cwd = dir}).status, 0);
+    EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "\r\n<< A.TXT >>\r\n\r\nfirst a");
+    ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT"}, .cwd = dir}).status, 0);
+    EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "\r\n<< A.TXT >>\r\n\r\nolder a")
+        << "a replaces whatever the time stamps";
+
+    put(dir / "B.TXT", "newer b", newer + 100);
+    put(dir / "C.TXT", "c", newer);
+    ZokResult f = run_zok({.args = {"f", "arc", "B.TXT", "C.TXT"}, .cwd = dir});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_NE(f.err.find("\nCan't find File : 'C.TXT'\n"), std::string::npos);
+    EXPECT_EQ(names_in(dir), "A.TXT\nB.TXT\n") << "f never adds";
+    EXPECT_EQ(run_zok({.args = {"p", "arc", "B.TXT"}, .cwd = dir}).out, "\r\n<< B.TXT >>\r\n\r\nnewer b");
+
+    put(dir / "D.TXT", "d", newer);
+    ZokResult m = run_zok({.args = {"m", "arc", "C.TXT", "D.TXT", "B.TXT"}, .cwd = dir});
+    EXPECT_EQ(m.status, 0);
+    EXPECT_EQ(names_in(dir), "A.TXT\nB.TXT\nC.TXT\nD.TXT\n");
+    for (const char* moved : {"B.TXT", "C.TXT", "D.TXT"}) EXPECT_FALSE(fs::exists(dir / moved)) << moved;
+    EXPECT_TRUE(fs::exists(dir / "A.TXT"));
+}
+
+TEST(Update, FileOf4GiBIsRefusedAndTheArchiveStays) {
+    auto dir = scratch_directory("huge");
+    put(dir / "A.TXT", "a", older);
+    ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT"}, .cwd = dir}).status, 0);
+    Bytes archived = read_file((dir / "arc.LZH").string());
+    {
+        std::ofstream(dir / "HUGE.BIN");
+    }
+    fs::resize_file(dir / "HUGE.BIN", std::uintmax_t{1} << 32);
+    ZokResult r = run_zok({.args = {"a", "arc", "HUGE.BIN"}, .cwd = dir});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\nFile too large (4 GiB or more) : 'HUGE.BIN'\n"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file((dir / "arc.LZH").string()), archived);
+    EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH"));
+    EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+    fs::remove(dir / "HUGE.BIN");
+}
+
+}  // namespace
+}  // namespace zok::test
