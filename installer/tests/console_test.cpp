@@ -1,5 +1,6 @@
 #include "console/console_archiver.h"
 #include "console/console_window.h"
+#include "wait_until.h"
 
 #include <QPointer>
 #include <QTest>
@@ -11,8 +12,6 @@ namespace inskit {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kPatienceMs = 20000;
 
 std::u32string Row(const ConsoleWindow& window, int row)
 {
@@ -29,14 +28,14 @@ TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt)
     ASSERT_TRUE(process->Started());
     QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"));
     window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(Row(*window, 0) == U"Overwrite? [Y/N]", kPatienceMs);
+    ASSERT_TRUE(WaitUntil([&] { return Row(*window, 0) == U"Overwrite? [Y/N]"; }));
     QTest::keyClicks(window, QStringLiteral("y"));
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!window || Row(*window, 1) == U"got y", kPatienceMs);
+    ASSERT_TRUE(WaitUntil([&] { return !window || Row(*window, 1) == U"got y"; }));
     ASSERT_TRUE(window);
     window->close();
     EXPECT_TRUE(window) << "closed while the program ran";
-    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kPatienceMs);
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }));
 }
 
 struct StartCase {
@@ -79,7 +78,7 @@ TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheCurrentDirecto
     fs::current_path(dir / "target");
     ConsoleArchiver archiver;
     EXPECT_EQ(archiver.Start((dir / "ZOK").string() + " e " + dir.string() + "/*.LZH"), 33u);
-    QTRY_VERIFY_WITH_TIMEOUT(!archiver.Running(), kPatienceMs);
+    EXPECT_TRUE(WaitUntil([&] { return !archiver.Running(); }));
     fs::current_path(saved);
     std::string where;
     std::string args;

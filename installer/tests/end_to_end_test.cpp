@@ -3,6 +3,7 @@
 #include "platform/window_system.h"
 #include "progman/desktop_entry.h"
 #include "progman/program_manager.h"
+#include "wait_until.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -72,7 +73,7 @@ protected:
         alarm.setProcessEnvironment(environment);
         alarm.start(QString::fromStdString((target() / "ALRM.EXE").string()));
         ASSERT_TRUE(alarm.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(root_ / "run" / "ZIMTWECKER"), 30000);
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "run" / "ZIMTWECKER"); }));
         QProcess calendar;
         calendar.setProcessEnvironment(environment);
         calendar.setProcessChannelMode(QProcess::MergedChannels);

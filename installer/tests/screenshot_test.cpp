@@ -2,6 +2,7 @@
 #include "package_fixture.h"
 #include "platform/window_system.h"
 #include "progman/program_manager.h"
+#include "wait_until.h"
 
 #include <QScreen>
 
@@ -30,25 +31,32 @@ protected:
 TEST_F(Screenshots, PresetDialogOverTheBackdropAndTheArchiversConsole)
 {
     InsertDisk("single");
+    WindowSystem windows;
+    const auto programManager = ProgramManager::StartIfAvailable(windows);
+    InstallWindow window(windows, installer().string());
+    RobotScript script{(root_ / "TERMINE").string(), 101, {}, {}, {}};
     bool consoleTaken = false;
     bool presetTaken = false;
-    RobotScript script{(root_ / "TERMINE").string(), 101, {}, {}, {}};
     script.onConsole = [&](ConsoleWindow& console) {
-        if (!consoleTaken && !console.Screen().RowText(0).empty()) {
+        bool shows = false;
+        for (int row = 0; row < console.Screen().Rows(); ++row)
+            shows = shows || !console.Screen().RowText(row).empty();
+        if (!consoleTaken && shows) {
             consoleTaken = true;
             console.raise();
             QTest::qWait(200);
             SaveScreen("inskit-console.png");
         }
     };
-    script.onPreset = [&](QWidget&) {
+    script.onPreset = [&](QWidget& dialog) {
         presetTaken = true;
+        // The console closes itself a moment after the archiver; then only the backdrop is behind.
+        EXPECT_TRUE(WaitUntil([&] { return window.Archiver().LatestWindow() == nullptr; }));
+        dialog.raise();
+        dialog.activateWindow();
         QTest::qWait(200);
         SaveScreen("inskit-kaldlg.png");
     };
-    WindowSystem windows;
-    const auto programManager = ProgramManager::StartIfAvailable(windows);
-    InstallWindow window(windows, installer().string());
     InstallerRobot robot(window, script);
     window.showMaximized();
     QApplication::exec();
