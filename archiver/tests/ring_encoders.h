@@ -1,6 +1,6 @@
 #pragma once
 // Test-only encoders for the read-only ring methods -lzs- and -lz5-: they write what the
-// decoders read, from a list of tokens or from a greedy parse.
+// decoders read, from a list of tokens or from a greedy parse (shared with -qz2- tests).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -28,26 +28,50 @@ struct RingMethod {
 inline constexpr RingMethod lzs_ring{2048, 2031, 2, 17};
 inline constexpr RingMethod lz5_ring{4096, 4078, 3, 18};
 
-// Literals and matches on earlier bytes of `data`, each match the longest in the ring.
-inline std::vector<RingToken> greedy_ring_parse(const std::vector<std::uint8_t>& data, RingMethod m) {
-    std::vector<RingToken> tokens;
+// A literal, or a match of `length` bytes starting `distance` bytes back.
+struct LzToken {
+    bool literal;
+    std::uint8_t byte;
+    unsigned length;
+    unsigned distance;
+};
+
+// Literals and the longest matches on earlier bytes of `data` within `window` bytes.
+inline std::vector<LzToken> greedy_parse(const std::vector<std::uint8_t>& data, unsigned window, unsigned shortest,
+                                         unsigned longest) {
+    std::vector<LzToken> tokens;
     for (std::size_t i = 0; i < data.size();) {
         unsigned best = 0;
         std::size_t from = 0;
-        const std::size_t start = i > m.ring_size ? i - m.ring_size : 0;
-        for (std::size_t j = start; j < i; ++j) {
+        for (std::size_t j = i > window ? i - window : 0; j < i; ++j) {
             unsigned n = 0;
-            while (n < m.longest && i + n < data.size() && data[j + n] == data[i + n]) ++n;
+            while (n < longest && i + n < data.size() && data[j + n] == data[i + n]) ++n;
             if (n > best) {
                 best = n;
                 from = j;
             }
         }
-        if (best >= m.shortest) {
-            tokens.push_back(match_at(static_cast<unsigned>((from + m.first_write) % m.ring_size), best));
+        if (best >= shortest) {
+            tokens.push_back({false, 0, best, static_cast<unsigned>(i - from)});
             i += best;
         } else {
-            tokens.push_back(literal(data[i++]));
+            tokens.push_back({true, data[i++], 0, 0});
+        }
+    }
+    return tokens;
+}
+
+// The same parse with each match named by the ring position of its source.
+inline std::vector<RingToken> greedy_ring_parse(const std::vector<std::uint8_t>& data, RingMethod m) {
+    std::vector<RingToken> tokens;
+    std::size_t at = 0;
+    for (const LzToken& t : greedy_parse(data, m.ring_size, m.shortest, m.longest)) {
+        if (t.literal) {
+            tokens.push_back(literal(t.byte));
+            ++at;
+        } else {
+            tokens.push_back(match_at(static_cast<unsigned>((at - t.distance + m.first_write) % m.ring_size), t.length));
+            at += t.length;
         }
     }
     return tokens;
