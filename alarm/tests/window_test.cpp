@@ -169,6 +169,35 @@ TEST_F(Window, InsertOpensAnEmptyEditorAndCancelKeepsTheList)
     EXPECT_EQ(Rows(), 0);
 }
 
+TEST_F(Window, UnreadableTimeShowsTheBoxAndReopensTheEditorWithTheInput)
+{
+    std::vector<QString> seen;
+    OnNextModal([&](QWidget* first) {
+        auto* dialog = qobject_cast<desktop::ResourceDialog*>(first);
+        ASSERT_NE(dialog, nullptr);
+        qobject_cast<QLineEdit*>(dialog->Control(IDC_TEXT))->setText(QStringLiteral("Zug"));
+        qobject_cast<QLineEdit*>(dialog->Control(IDC_TIME))->setText(QStringLiteral("25:00"));
+        OnNextModal([&](QWidget* second) {
+            auto* box = qobject_cast<QMessageBox*>(second);
+            ASSERT_NE(box, nullptr);
+            seen.push_back(box->windowTitle() + " | " + box->text());
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            OnNextModal([&](QWidget* third) {
+                auto* again = qobject_cast<desktop::ResourceDialog*>(third);
+                ASSERT_NE(again, nullptr);
+                seen.push_back(qobject_cast<QLineEdit*>(again->Control(IDC_TEXT))->text() + " " +
+                               qobject_cast<QLineEdit*>(again->Control(IDC_TIME))->text());
+                qobject_cast<QPushButton*>(again->Control(desktop::IDCANCEL))->click();
+            });
+            box->defaultButton()->click();
+        });
+        qobject_cast<QPushButton*>(dialog->Control(desktop::IDOK))->click();
+    });
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(seen, (std::vector<QString>{"Fehler | Ungültige Uhrzeit!", "Zug 25:00"}));
+    EXPECT_EQ(Rows(), 0);
+}
+
 TEST_F(Window, AboutBoxShowsVersionAndIcon)
 {
     bool seen = false;

@@ -33,8 +33,8 @@ constexpr desktop::ControlTemplate kEditControls[] = {
 constexpr desktop::ControlTemplate kAboutControls[] = {
     {101, ControlKind::CenteredText, u"Wecker V 1.0", 40, 13, 102, 9},
     {102, ControlKind::Icon, kIconName, 19, 32, 17, 17},
-    {103, ControlKind::CenteredText, u"Terminwecker zu J8", 49, 27, 91, 10},
-    {104, ControlKind::CenteredText, u"weckt oder startet Programme zur Terminzeit", 63, 40, 70, 21},
+    {103, ControlKind::CenteredText, u"Terminwecker für J8", 49, 27, 91, 10},
+    {104, ControlKind::CenteredText, u"Weckt und startet Programme", 63, 40, 70, 21},
     {IDOK, ControlKind::DefaultPushButton, u"O&k", 64, 66, 32, 12},
 };
 
