@@ -211,7 +211,9 @@ bool process_archive(Run& run) {
         } else {
             copy_back(run, new_size);
         }
-        if (new_size - leading <= 1) delete_file(st.archive_name);
+        // The leading offset is the old archive's; a self-extracting file that was written
+        // holds members whatever its size.
+        if (s.command != 'S' && new_size - leading <= 1) delete_file(st.archive_name);
     }
     operations->after_archive_complete(run);
     return false;

@@ -4,6 +4,7 @@
 #   ZOK_SFX_STUB_IMAGE_CPP  the image as zok::sfx_stub_image / zok::sfx_stub_image_size
 #   zok_sfx_stub_layout     interface library: sfx_stub_layout.h with the image offsets
 #                           the archiver patches, taken from the assembler's map file
+#   sfx_stub_blob           in zok_core: the image packed as an embedded blob
 find_program(NASM_EXECUTABLE nasm REQUIRED)
 
 set(sfx_stub_dir ${CMAKE_CURRENT_BINARY_DIR}/sfx_stub)
@@ -38,6 +39,15 @@ add_library(zok_sfx_stub_layout INTERFACE)
 target_include_directories(zok_sfx_stub_layout INTERFACE ${sfx_stub_dir})
 add_dependencies(zok_sfx_stub_layout sfx_stub)
 
+# The archiver keeps the image packed, as the second blob beside its help text.
+set(sfx_stub_blob_cpp ${sfx_stub_dir}/sfx_stub_blob.cpp)
+add_custom_command(
+  OUTPUT ${sfx_stub_blob_cpp}
+  COMMAND lzh_pack ${ZOK_SFX_STUB_IMAGE} ${sfx_stub_blob_cpp} sfx_stub_blob
+  DEPENDS ${ZOK_SFX_STUB_IMAGE} lzh_pack)
+target_sources(zok_core PRIVATE ${sfx_stub_blob_cpp})
+target_link_libraries(zok_core PRIVATE zok_sfx_stub_layout)
+
 # The stub under DOSBox, on self-extracting files the tests build themselves.
 set(sfx_tests_dir ${CMAKE_CURRENT_LIST_DIR}/../tests/sfx)
 set(sfx_trace ${sfx_stub_dir}/TRACE.COM)
@@ -49,8 +59,9 @@ add_custom_command(
   COMMENT "Assembling the DOS call tracer of the stub tests")
 
 file(GLOB sfx_test_sources CONFIGURE_DEPENDS ${sfx_tests_dir}/*.cpp)
-add_executable(sfx_stub_tests ${sfx_test_sources} ${ZOK_SFX_STUB_IMAGE_CPP} ${sfx_trace})
-target_link_libraries(sfx_stub_tests PRIVATE zok_core zok_sfx_stub_layout GTest::gtest_main GTest::gmock)
+add_executable(sfx_stub_tests ${sfx_test_sources} ${sfx_tests_dir}/../zok_runner.cpp ${ZOK_SFX_STUB_IMAGE_CPP} ${sfx_trace})
+target_link_libraries(sfx_stub_tests PRIVATE zok_core zok_sfx_stub_layout GTest::gtest_main GTest::gmock util)
 target_compile_options(sfx_stub_tests PRIVATE -Wno-missing-field-initializers)
-target_compile_definitions(sfx_stub_tests PRIVATE SFX_TRACE_PROGRAM="${sfx_trace}")
+target_compile_definitions(sfx_stub_tests PRIVATE SFX_TRACE_PROGRAM="${sfx_trace}" ZOK_BINARY="$<TARGET_FILE:zok>")
+add_dependencies(sfx_stub_tests zok)
 gtest_discover_tests(sfx_stub_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

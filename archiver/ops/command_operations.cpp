@@ -1,11 +1,11 @@
 #include "ops/command_operations.h"
 
-#include "cli/fatal.h"
 #include "cli/run.h"
 #include "format/file_time.h"
 #include "format/listing.h"
 #include "ops/delete_members.h"
 #include "ops/extract_members.h"
+#include "ops/sfx_archive.h"
 #include "ops/update_members.h"
 
 namespace zok {
@@ -28,20 +28,10 @@ private:
     ListingTotals totals_;
 };
 
-// Commands whose member work is not part of this program yet.
-class Unavailable : public MemberOperations {
-public:
-    void before_members(Run& run) override {
-        fatal_error("Command not available", std::string(1, run.settings.command));
-    }
-    unsigned member(Run&, const std::string*) override { return 0; }
-};
-
 }  // namespace
 
 std::unique_ptr<MemberOperations> make_member_operations(Run& run) {
     switch (run.settings.command) {
-    case 'L': return std::make_unique<ListMembers>();
     case 'D': return std::make_unique<DeleteMembers>();
     case 'E':
     case 'P':
@@ -49,7 +39,8 @@ std::unique_ptr<MemberOperations> make_member_operations(Run& run) {
     case 'U':
     case 'M': return std::make_unique<UpdateMembers>();
     case 'F': return std::make_unique<FreshenMembers>();
-    default: return std::make_unique<Unavailable>();
+    case 'S': return std::make_unique<MakeSfx>();
+    default: return std::make_unique<ListMembers>();
     }
 }
 

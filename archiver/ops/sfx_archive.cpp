@@ -1,0 +1,141 @@
+#include "ops/sfx_archive.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cli/console.h"
+#include "cli/messages.h"
+#include "cli/run.h"
+#include "cli/wildcard.h"
+#include "format/copy.h"
+#include "ops/embedded.h"
+#include "sfx_stub_layout.h"
+#include "system/files.h"
+
+namespace zok {
+
+extern const std::uint8_t sfx_stub_blob[];
+extern const std::size_t sfx_stub_blob_size;
+
+namespace {
+
+namespace layout = sfx_stub_layout;
+
+constexpr std::size_t exe_header_size = 32;
+constexpr std::size_t page_size = 512;
+constexpr std::size_t name_field_size = 13;
+constexpr std::array<std::uint8_t, 3> jump_over_call = {0xEB, 0x01, 0x00};
+
+void put16(std::uint8_t* at, std::size_t value) {
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+// DOS loads the stub at offset 0x100 of a segment whose start is the program segment
+// prefix, so CS = SS = PSP and the stack tops out at the end of that segment.
+std::array<std::uint8_t, exe_header_size> exe_header(std::size_t stub_size) {
+    const std::size_t total = exe_header_size + stub_size;
+    std::array<std::uint8_t, exe_header_size> h{};
+    h[0] = 'M';
+    h[1] = 'Z';
+    put16(&h[0x02], total % page_size);
+    put16(&h[0x04], (total + page_size - 1) / page_size);
+    put16(&h[0x08], exe_header_size / 16);
+    put16(&h[0x0A], 0x1000);
+    put16(&h[0x0C], 0xFFFF);
+    put16(&h[0x0E], 0xFFF0);
+    put16(&h[0x10], 0x0100);
+    put16(&h[0x14], 0x0100);
+    put16(&h[0x16], 0xFFF0);
+    put16(&h[0x18], 0x1C);
+    return h;
+}
+
+bool stub_can_decode(std::string_view method) {
+    return method == "-qz0-" || method == "-qz4-" || method == "-qz5-";
+}
+
+}  // namespace
+
+void write_sfx_stub(Run& run) {
+    RunState& st = run.state;
+    const bool large = run.settings.sw(Switch::x) != 0;
+    std::string name = st.archive_name.substr(name_part_of(st.archive_name));
+    name = name.substr(0, name.rfind('.')) + ".EXE";
+    st.backup_name = name;
+
+    expand_embedded(run.codec, nullptr, {sfx_stub_blob, sfx_stub_blob_size});
+    std::vector<std::uint8_t> stub(run.codec.window().begin(), run.codec.window().begin() + layout::large_end);
+    if (!large) {
+        stub[layout::form_letter] = 'S';
+        put16(&stub[layout::archive_offset], exe_header_size + layout::small_end);
+        for (std::size_t site : layout::call_sites) std::copy(jump_over_call.begin(), jump_over_call.end(), &stub[site]);
+        stub.resize(layout::small_end);
+    }
+    // The field is the stub's fallback when DOS gives no program path; a longer Linux
+    // name is cut so that it never runs into the code behind the field.
+    std::fill_n(&stub[layout::name_field], name_field_size, 0);
+    std::copy_n(name.begin(), std::min(name.size(), name_field_size - 1), &stub[layout::name_field]);
+
+    st.temporary.write(exe_header(stub.size()));
+    st.temporary.write(stub);
+}
+
+unsigned copy_member_to_sfx(Run& run) {
+    MemberHeader& h = run.header;
+    const Settings& s = run.settings;
+    if (s.sw(Switch::x) == 0) {
+        h.full_name = std::string(h.name());
+        h.name_part = 0;
+    }
+    run.progress.item_done("Extract", h.full_name, h.name());
+    if (!stub_can_decode(h.method_id())) {
+        print_message(" : %s\n", msg::unknown_method);
+        return 0;
+    }
+    h.level = 0;
+    run.newest_member_time = std::max(run.newest_member_time, h.time);
+    build_member_header(h, run.zone, s.path_delimiter);
+    write_member_header(run.state.temporary, h);
+    run.state.archive.seek(h.data_offset());
+    copy_bytes(run.state.archive, &run.state.temporary, h.packed_size, run.crc, nullptr, 0);
+    if (s.sw(Switch::n) != 2) print_message("\n");
+    return 1;
+}
+
+void finish_sfx(Run& run, const std::string& base_directory) {
+    RunState& st = run.state;
+    st.archive.close();
+    const std::string path = base_directory + st.backup_name;
+    st.archive_name = st.backup_name = path;
+    std::optional<DirEntry> existing = stat_entry(path);
+    if (!existing) return;
+    if (run.settings.sw(Switch::m) == 0) {
+        print_message("\n%s : %s\n%s", path.c_str(), msg::already_exists, msg::overwrite_question);
+        if (ask_yes_no() == 'N') {
+            st.temporary.discard();
+            delete_file(st.temporary_name);
+            return;
+        }
+    }
+    // The old file stays until the rename replaces it, so that nothing is lost when no
+    // member was copied or the program is made from that very file.
+    if ((existing->attribute & (attr::read_only | attr::directory)) != 0) fatal_error(msg::read_only, path);
+}
+
+unsigned MakeSfx::member(Run& run, const std::string* match) {
+    return match != nullptr ? copy_member_to_sfx(run) : 0;
+}
+
+unsigned MakeSfx::after_members(Run& run) {
+    // The base directory in force at the end of the command line.
+    finish_sfx(run, run.settings.patterns.back().base_directory);
+    return 0;
+}
+
+}  // namespace zok
