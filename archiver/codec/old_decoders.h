@@ -48,9 +48,19 @@ public:
     unsigned next_distance(unsigned window_offset) const { return (window_offset - position_ - 19) & 4095; }
 
 private:
-    unsigned next_byte() { return bytes_->next_byte(); }
+    // Past the member the source reads as zeros; -lz5- data cannot end there, so a member
+    // that asks for more is broken rather than padded with invented matches.
+    unsigned next_byte() {
+        const unsigned b = bytes_->next_byte();
+        if (bytes_->delivered() > bytes_->stream().tell() - member_start_) {
+            bytes_->check_delivered(bytes_->delivered());
+            bytes_->broken();
+        }
+        return b;
+    }
 
     ByteSource* bytes_ = nullptr;
+    std::uint64_t member_start_ = 0;
     unsigned flags_ = 0;
     int flags_left_ = 0;
     unsigned position_ = 0;

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "cli/fatal.h"
+#include "cli/messages.h"
 #include "codec_test_support.h"
 #include "ring_encoders.h"
 
@@ -54,6 +56,29 @@ TEST(Lz5, EightLiteralsTakeOneFlagByte) {
     ASSERT_EQ(packed.size(), 9u);
     EXPECT_EQ(packed[0], 0xFF);
     EXPECT_EQ(decode(method_lz5, packed, 8), Bytes({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}));
+}
+
+TEST(Lz5, DataEndingBeforeTheOriginalSizeAreBroken) {
+    const Bytes eight_literals = encode_lz5({literal('A'), literal('B'), literal('C'), literal('D'), literal('E'),
+                                             literal('F'), literal('G'), literal('H')});
+    const struct {
+        const char* name;
+        Bytes packed;
+        std::size_t original_size;
+    } cases[] = {
+        {"no data", {}, 1},
+        {"a flag byte without its symbol", {0xFF}, 1},
+        {"a match cut after its first byte", {0x00, 0x10}, 3},
+        {"one byte more wanted", eight_literals, 9},
+    };
+    for (const auto& c : cases) {
+        try {
+            decode(method_lz5, c.packed, c.original_size);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const zok::FatalError& e) {
+            EXPECT_EQ(e.message, zok::msg::broken_archive) << c.name;
+        }
+    }
 }
 
 TEST(Lzs, MatchesIntoTheUnwrittenRingCopySpaces) {
