@@ -87,6 +87,8 @@ TEST_P(MakeSfx, WritesHeaderStubAndEveryMemberAsLevelZero) {
     const std::size_t offset = made[32 + zok::sfx_stub_layout::archive_offset] |
                                made[32 + zok::sfx_stub_layout::archive_offset + 1] << 8;
     EXPECT_EQ(offset, 32 + stub_size);
+    EXPECT_EQ(made[2] | made[3] << 8, (32 + stub_size) % 512);
+    EXPECT_EQ(made[4] | made[5] << 8, (32 + stub_size + 511) / 512);
     EXPECT_EQ(made[32 + zok::sfx_stub_layout::form_letter], large ? 'L' : 'S');
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&made[32 + zok::sfx_stub_layout::name_field])), "FOO.EXE");
     EXPECT_EQ(text_of(Bytes(made.begin() + offset + 2, made.begin() + offset + 7)), "-qz0-");
