@@ -30,6 +30,8 @@ constexpr std::size_t exe_header_size = 32;
 constexpr std::size_t page_size = 512;
 constexpr std::size_t name_field_size = 13;
 constexpr std::array<std::uint8_t, 3> jump_over_call = {0xEB, 0x01, 0x00};
+// The image is taken from the decoding window, which it must fit whole.
+static_assert(layout::large_end <= window_size);
 
 void put16(std::uint8_t* at, std::size_t value) {
     at[0] = static_cast<std::uint8_t>(value & 0xFF);
