@@ -87,7 +87,8 @@ void extract_member(Run& run, const std::string& base_directory) {
             progress.skip_item(msg::special_attribute, stored, name_part);
             return;
         }
-        std::string dos_name = make_dos_name(stored);
+        // A drive means nothing here; it goes before its colon would become part of the name.
+        std::string dos_name = make_dos_name(has_drive(stored) ? stored.substr(2) : stored);
         std::string name = s.sw(Switch::x) != 0 ? dos_name : dos_name.substr(name_part_of(dos_name));
         std::string target = extraction_target(base_directory, name);
         if (target.size() >= PATH_MAX) fatal_error(msg::path_too_long, target);
