@@ -33,7 +33,6 @@ public:
     void TypeKey(ConsoleKey key);
 
     int Rows() const { return rows_; }
-    int Columns() const { return columns_; }
     ConsoleCell CellAt(int row, int column) const;
     // The row's text without trailing blanks.
     std::u32string RowText(int row) const;

@@ -78,7 +78,6 @@ void ConsoleWindow::CheckProgram()
     ReadOutput();
     watch_->stop();
     running_ = false;
-    emit ProgramEnded();
     QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
 }
 

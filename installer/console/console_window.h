@@ -29,9 +29,6 @@ public:
     bool ProgramRunning() const { return running_; }
     const ConsoleScreen& Screen() const { return screen_; }
 
-signals:
-    void ProgramEnded();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

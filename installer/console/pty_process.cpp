@@ -94,7 +94,7 @@ PtyProcess::~PtyProcess()
 
 bool PtyProcess::Running()
 {
-    if (running_ && waitpid(pid_, &status_, WNOHANG) == pid_)
+    if (running_ && waitpid(pid_, nullptr, WNOHANG) == pid_)
         running_ = false;
     return running_;
 }

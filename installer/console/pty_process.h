@@ -22,16 +22,14 @@ public:
     int Error() const { return error_; }
     // Non-blocking; the master side of the terminal.
     int Master() const { return master_; }
-    // Collects the exit status once the program has ended.
+    // Collects the program once it has ended.
     bool Running();
-    int ExitStatus() const { return status_; }
 
 private:
     int master_ = -1;
     pid_t pid_ = -1;
     int error_ = 0;
     bool running_ = false;
-    int status_ = 0;
 };
 
 }  // namespace inskit
