@@ -1,6 +1,7 @@
 #include "codec/sliding_dictionary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "codec/block_transfer.h"
@@ -8,16 +9,13 @@
 
 namespace zok {
 
+static_assert(std::endian::native == std::endian::little, "the match comparison reads words");
+
 SlidingDictionary::SlidingDictionary(unsigned dictionary_bits, unsigned longest_match)
     : size_(1u << dictionary_bits),
       longest_(longest_match),
-      source_(2 * size_ + longest_),
-      link_next_(2 * size_ + slot_count),
-      link_back_(2 * size_),
-      node_parent_(2 * size_),
-      node_recent_(size_ + 256),
-      node_depth_(size_ + 256),
-      child_total_(size_ + 256) {}
+      source_(2 * size_ + longest_ + 8),
+      table_(2 * size_ + slot_count) {}
 
 void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc,
                                      ProgressState* progress) {
@@ -28,15 +26,16 @@ void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_s
 }
 
 void SlidingDictionary::reset_dictionary() {
+    Record* t = table_.data();
     for (unsigned b = 0; b < 256; ++b) {
-        node_depth_[size_ + b] = 1;
-        child_total_[size_ + b] = 0;
-        node_recent_[size_ + b] = 0;
+        t[size_ + b].node_depth = 1;
+        t[size_ + b].child_total = 0;
+        t[size_ + b].node_recent = 0;
     }
-    std::fill(node_parent_.begin() + size_, node_parent_.end(), std::uint16_t{0});
-    std::fill(link_next_.begin() + 2 * size_, link_next_.end(), std::uint16_t{0});
+    for (unsigned i = size_; i < 2 * size_; ++i) t[i].node_parent = 0;
+    for (unsigned i = 2 * size_; i < table_.size(); ++i) t[i].link_next = 0;
     free_node_ = 1;
-    for (unsigned i = 0; i < size_; ++i) link_next_[i] = static_cast<std::uint16_t>(i + 1);
+    for (unsigned i = 0; i < size_; ++i) t[i].link_next = static_cast<std::uint16_t>(i + 1);
 }
 
 std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
@@ -69,107 +68,112 @@ void SlidingDictionary::update_tree() {
 }
 
 unsigned SlidingDictionary::child(unsigned q, unsigned c) const {
-    unsigned r = link_next_[slot(q, c)];
-    while (r != 0 && node_parent_[r] != q) r = link_next_[r];
+    const Record* node = table_.data();
+    unsigned r = node[slot(q, c)].link_next;
+    while (r != 0 && node[r].node_parent != q) r = node[r].link_next;
     return r;
 }
 
 void SlidingDictionary::make_child(unsigned q, unsigned c, unsigned r) {
+    Record* node = table_.data();
     unsigned h = slot(q, c);
-    unsigned t = link_next_[h];
-    link_next_[h] = static_cast<std::uint16_t>(r);
-    link_next_[r] = static_cast<std::uint16_t>(t);
-    if (t != 0) link_back_[t] = static_cast<std::uint16_t>(r);
-    link_back_[r] = static_cast<std::uint16_t>(h);
-    node_parent_[r] = static_cast<std::uint16_t>(q);
-    ++child_total_[q];
+    unsigned t = node[h].link_next;
+    node[h].link_next = static_cast<std::uint16_t>(r);
+    node[r].link_next = static_cast<std::uint16_t>(t);
+    node[t].link_back = static_cast<std::uint16_t>(r);
+    node[r].link_back = static_cast<std::uint16_t>(h);
+    node[r].node_parent = static_cast<std::uint16_t>(q);
+    ++node[q].child_total;
 }
 
 void SlidingDictionary::unlink(unsigned x) {
-    unsigned back = link_back_[x];
-    unsigned next = link_next_[x];
-    link_next_[back] = static_cast<std::uint16_t>(next);
-    if (next != 0) link_back_[next] = static_cast<std::uint16_t>(back);
+    unsigned back = table_[x].link_back;
+    unsigned next = table_[x].link_next;
+    table_[back].link_next = static_cast<std::uint16_t>(next);
+    table_[next].link_back = static_cast<std::uint16_t>(back);
 }
 
 // x takes r's place in r's slot list.
 void SlidingDictionary::take_place(unsigned x, unsigned r) {
-    unsigned back = link_back_[r];
-    unsigned next = link_next_[r];
-    link_back_[x] = static_cast<std::uint16_t>(back);
-    link_next_[back] = static_cast<std::uint16_t>(x);
-    link_next_[x] = static_cast<std::uint16_t>(next);
-    if (next != 0) link_back_[next] = static_cast<std::uint16_t>(x);
+    unsigned back = table_[r].link_back;
+    unsigned next = table_[r].link_next;
+    table_[x].link_back = static_cast<std::uint16_t>(back);
+    table_[back].link_next = static_cast<std::uint16_t>(x);
+    table_[x].link_next = static_cast<std::uint16_t>(next);
+    table_[next].link_back = static_cast<std::uint16_t>(x);
 }
 
 void SlidingDictionary::remove_leaf() {
-    const unsigned p = cursor;
-    if (node_parent_[p] == 0) return;
+    Record* node = table_.data();
+        const unsigned p = cursor;
+    if (node[p].node_parent == 0) return;
     unlink(p);
-    unsigned r = node_parent_[p];
-    node_parent_[p] = 0;
-    --child_total_[r];
-    if (r >= size_ || child_total_[r] > 1) return;
+    unsigned r = node[p].node_parent;
+    node[p].node_parent = 0;
+    --node[r].child_total;
+    if (r >= size_ || node[r].child_total > 1) return;
 
     // r keeps one child and goes; its newest position is carried up through the pending nodes.
-    unsigned t = node_recent_[r] & ~pending & 0xFFFFu;
+    unsigned t = node[r].node_recent & position_bits;
     unsigned s = to_index(t);
-    unsigned q = node_parent_[r];
+    unsigned q = node[r].node_parent;
     unsigned u;
-    while ((u = node_recent_[q]) & pending) {
-        s = std::max(s, to_index(u & ~pending & 0xFFFFu));
-        node_recent_[q] = static_cast<std::uint16_t>(s | size_);
-        q = node_parent_[q];
+    while ((u = node[q].node_recent) & pending) {
+        s = std::max(s, to_index(u & position_bits));
+        node[q].node_recent = static_cast<std::uint16_t>(s | size_);
+        q = node[q].node_parent;
     }
     if (q < size_) {
         s = std::max(s, to_index(u));
-        node_recent_[q] = static_cast<std::uint16_t>(s | size_ | pending);
+        node[q].node_recent = static_cast<std::uint16_t>(s | size_ | pending);
     }
 
     unsigned x = t;
-    while (node_parent_[x] == 0) x = link_next_[x];
-    while (node_parent_[x] != r) x = node_parent_[x];
+    while (node[x].node_parent == 0) x = node[x].link_next;
+    while (node[x].node_parent != r) x = node[x].node_parent;
     unlink(x);
     take_place(x, r);
-    node_parent_[x] = node_parent_[r];
-    node_parent_[r] = 0;
-    link_next_[r] = static_cast<std::uint16_t>(free_node_);
+    node[x].node_parent = node[r].node_parent;
+    node[r].node_parent = 0;
+    node[r].link_next = static_cast<std::uint16_t>(free_node_);
     free_node_ = r;
 }
 
 void SlidingDictionary::split(unsigned r, unsigned q) {
     const unsigned p = cursor;
     unsigned n = free_node_;
-    free_node_ = link_next_[n];
+    free_node_ = table_[n].link_next;
     take_place(n, r);
-    node_parent_[n] = static_cast<std::uint16_t>(q);
-    node_depth_[n] = static_cast<std::uint8_t>(match_length);
-    child_total_[n] = 0;
-    node_recent_[n] = static_cast<std::uint16_t>(p);
+    table_[n].node_parent = static_cast<std::uint16_t>(q);
+    table_[n].node_recent = static_cast<std::uint16_t>(p);
+    table_[n].node_depth = static_cast<std::uint8_t>(match_length);
+    table_[n].child_total = 0;
     make_child(n, source_[match_position + match_length], r);
     make_child(n, source_[p + match_length], p);
 }
 
 void SlidingDictionary::insert_leaf() {
-    const unsigned p = cursor;
+    Record* node = table_.data();
+        const unsigned p = cursor;
     const std::uint8_t* text = source_.data();
     unsigned q;
     unsigned r;
-    if (match_length >= 4) {
+    unsigned length = match_length;
+    if (length >= 4) {
         // The string one after the last match shares all but one of its bytes: start there.
-        --match_length;
+        --length;
         r = (match_position + 1) | size_;
-        while ((q = node_parent_[r]) == 0) r = link_next_[r];
-        while (node_depth_[q] >= match_length) {
+        while ((q = node[r].node_parent) == 0) r = node[r].link_next;
+        while (node[q].node_depth >= length) {
             r = q;
-            q = node_parent_[q];
+            q = node[q].node_parent;
         }
         unsigned t = q;
-        while (node_recent_[t] & pending) {
-            node_recent_[t] = static_cast<std::uint16_t>(p);
-            t = node_parent_[t];
+        while (node[t].node_recent & pending) {
+            node[t].node_recent = static_cast<std::uint16_t>(p);
+            t = node[t].node_parent;
         }
-        if (t < size_) node_recent_[t] = static_cast<std::uint16_t>(p | pending);
+        if (t < size_) node[t].node_recent = static_cast<std::uint16_t>(p | pending);
     } else {
         q = size_ + text[p];
         unsigned c = text[p + 1];
@@ -179,40 +183,58 @@ void SlidingDictionary::insert_leaf() {
             match_length = 1;
             return;
         }
-        match_length = 2;
+        length = 2;
     }
     for (;;) {
         unsigned limit;
+        unsigned from;
         if (r >= size_) {
             limit = longest_;
-            match_position = r;
+            from = r;
         } else {
-            limit = node_depth_[r];
-            match_position = node_recent_[r] & ~pending & 0xFFFFu;
+            limit = node[r].node_depth;
+            from = node[r].node_recent & position_bits;
         }
-        match_position = to_index(match_position);
-        while (match_length < limit) {
-            if (text[p + match_length] != text[match_position + match_length]) {
-                split(r, q);
-                return;
+        from = to_index(from);
+        // Compare eight bytes at a time; the buffer has room for reading past the limit.
+        while (length < limit) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, text + p + length, 8);
+            std::memcpy(&b, text + from + length, 8);
+            std::uint64_t diff = a ^ b;
+            if (diff != 0) {
+                length += static_cast<unsigned>(std::countr_zero(diff)) / 8;
+                if (length < limit) {
+                    match_length = length;
+                    match_position = from;
+                    split(r, q);
+                    return;
+                }
+                length = limit;
+                break;
             }
-            ++match_length;
+            length += 8;
         }
-        if (match_length >= longest_) break;
-        node_recent_[r] = static_cast<std::uint16_t>(p);
+        if (length > limit) length = limit;
+        match_position = from;
+        if (length >= longest_) break;
+        node[r].node_recent = static_cast<std::uint16_t>(p);
         q = r;
-        r = child(q, text[p + match_length]);
+        r = child(q, text[p + length]);
         if (r == 0) {
-            make_child(q, text[p + match_length], p);
+            match_length = length;
+            make_child(q, text[p + length], p);
             return;
         }
-        ++match_length;
+        ++length;
     }
+    match_length = length;
     // A string as long as the longest match: the new position replaces the old leaf.
     take_place(p, r);
-    node_parent_[p] = static_cast<std::uint16_t>(q);
-    node_parent_[r] = 0;
-    link_next_[r] = static_cast<std::uint16_t>(p);
+    node[p].node_parent = static_cast<std::uint16_t>(q);
+    node[r].node_parent = 0;
+    node[r].link_next = static_cast<std::uint16_t>(p);
 }
 
 }  // namespace zok

@@ -60,12 +60,13 @@ public:
 private:
     static constexpr unsigned slot_count = 8192;
     static constexpr std::uint16_t pending = 0x8000;
+    static constexpr std::uint16_t position_bits = 0x7FFF;
 
     void cut_match() {
         if (static_cast<int>(match_length) > bytes_ahead) match_length = static_cast<unsigned>(bytes_ahead);
     }
     std::size_t read_piece(std::uint8_t* to);
-    unsigned to_index(unsigned v) const { return v < cursor ? v : v - size_; }
+    unsigned to_index(unsigned v) const { return v - (v >= cursor ? size_ : 0); }
     unsigned slot(unsigned q, unsigned c) const { return 2 * size_ + ((q + 32 * c) & (slot_count - 1)); }
     unsigned child(unsigned q, unsigned c) const;
     void make_child(unsigned q, unsigned c, unsigned r);
@@ -75,15 +76,21 @@ private:
     void insert_leaf();
     void split(unsigned r, unsigned q);
 
+    // All tables as one array of records, so that what one step of a list walk or a descent
+    // reads lies together. Roots share their numbers with leaves but use other fields.
+    struct Record {
+        std::uint16_t link_next;    // slot lists; free list; replaced leaf -> its replacement
+        std::uint16_t node_parent;  // 0: a leaf not in the tree
+        std::uint16_t link_back;    // the end of a list writes it into record 0, which is unused
+        std::uint16_t node_recent;  // internal nodes and roots; bit 15: pending
+        std::uint8_t node_depth;
+        std::uint8_t child_total;   // 256 held as 0
+    };
+
     unsigned size_;     // D
     unsigned longest_;  // M
     std::vector<std::uint8_t> source_;        // 2D + M
-    std::vector<std::uint16_t> link_next_;    // 2D + 8192
-    std::vector<std::uint16_t> link_back_;    // 2D
-    std::vector<std::uint16_t> node_parent_;  // 2D
-    std::vector<std::uint16_t> node_recent_;  // D + 256
-    std::vector<std::uint8_t> node_depth_;    // D + 256
-    std::vector<std::uint8_t> child_total_;   // D + 256
+    std::vector<Record> table_;               // 2D nodes and leaves, then the 8,192 slots
     unsigned free_node_ = 1;
 
     FileStream* input_ = nullptr;
