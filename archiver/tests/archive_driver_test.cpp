@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <cstdlib>
 
 #include "format_support.h"
 #include "zok_runner.h"
@@ -161,6 +164,32 @@ TEST(Driver, RenameAcrossFileSystemsCopiesBack) {
     EXPECT_NE(r.err.find("Deleted  A.TXT\nCopying TMP to ARC ... done.\n"), std::string::npos) << r.err;
     EXPECT_EQ(run_zok({.args = {"l", "-n", "arc"}, .cwd = dir}).out, "B.TXT\nC.TXT\n");
     EXPECT_FALSE(fs::exists(work / "QZTMP)2(.LZH"));
+    fs::remove_all(work);
+}
+
+TEST(Driver, CopyBackThatDoesNotFitLeavesTheTemporaryArchive) {
+    auto dir = scratch_directory("copyfail");
+    auto disk = dir / "disk";
+    fs::create_directories(disk);
+    if (::geteuid() != 0 || std::system(("mount -t tmpfs -o size=256k tmpfs " + disk.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "needs root to mount a small file system";
+    auto work = fs::path("/dev/shm") / dir.filename();
+    fs::create_directories(work);
+    std::string noise(150000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    Bytes archive = archive_of({{.name = "OLD.BIN", .data = noise}});
+    write_file(disk / "arc.LZH", std::string(archive.begin(), archive.end()));
+    write_file(dir / "NEW.BIN", noise.substr(0, 120000));
+
+    ZokResult r = run_zok({.args = {"a", "-z", "arc", "../NEW.BIN"}, .cwd = disk, .env = {{"TMP", work.string()}}});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("\nFailed in copying temporary file to archive\nTerminate and left temporary '" +
+                         (work / "QZTMP)2(.LZH").string() + "'.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(work / "QZTMP)2(.LZH"));
+    EXPECT_EQ(read_file((disk / "arc.LZH").string()), archive) << "the old archive is back under its name";
+    std::system(("umount " + disk.string()).c_str());
     fs::remove_all(work);
 }
 
