@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../../archiver/codec/adaptive_model.h"
+#include "codec/adaptive_model.h"
 #include "bit_sink.h"
 
 namespace zok {
