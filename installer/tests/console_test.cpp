@@ -1,5 +1,6 @@
 #include "console/console_archiver.h"
 #include "console/console_window.h"
+#include "scratch.h"
 #include "wait_until.h"
 
 #include <QPointer>
@@ -50,9 +51,7 @@ class ArchiverStart : public ::testing::TestWithParam<StartCase> {};
 // WinExec's codes for programs that cannot run.
 TEST_P(ArchiverStart, FailureGivesWinExecsCode)
 {
-    const fs::path dir = fs::temp_directory_path() / "inskit-start";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshScratch("inskit");
     if (GetParam().content != nullptr) {
         std::ofstream(dir / GetParam().name) << GetParam().content;
         fs::permissions(dir / GetParam().name, GetParam().permissions);
@@ -69,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(ConsoleArchiver, ArchiverStart,
 
 TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheCurrentDirectory)
 {
-    const fs::path dir = fs::temp_directory_path() / "inskit-run";
-    fs::remove_all(dir);
+    const fs::path dir = FreshScratch("inskit");
     fs::create_directories(dir / "target");
     std::ofstream(dir / "Zok.Exe") << "#!/bin/sh\npwd > where; echo \"$@\" > args\n";
     fs::permissions(dir / "Zok.Exe", fs::perms::owner_all);

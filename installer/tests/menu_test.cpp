@@ -4,6 +4,7 @@
 #include "progman/progman_client.h"
 #include "progman/progman_server.h"
 #include "recording_boxes.h"
+#include "scratch.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,9 +67,7 @@ protected:
         tool_ = FreedesktopMenu::FindTool();
         if (tool_.empty())
             GTEST_SKIP() << "xdg-desktop-menu is not installed";
-        root_ = fs::temp_directory_path() /
-                ("inskit-menu-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
+        root_ = FreshScratch("inskit");
         programDir_ = root_ / "Meine Programme" / "TERMINE";
         fs::create_directories(programDir_);
         for (const char* name : {"J8W.EXE", "ALRM.EXE"}) {

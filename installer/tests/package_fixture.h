@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scratch.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <filesystem>
@@ -28,9 +30,7 @@ class PackageFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() /
-                ("inskit-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
+        root_ = FreshScratch("inskit");
         fs::create_directories(root_ / "probe");
         if (const std::string missing = ArchiverMissing(); !missing.empty())
             GTEST_SKIP() << missing;

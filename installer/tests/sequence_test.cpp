@@ -1,6 +1,7 @@
 #include "fake_system.h"
 #include "progman/progman_client.h"
 #include "recording_boxes.h"
+#include "scratch.h"
 #include "sequence/install_sequence.h"
 
 #include <filesystem>
@@ -111,10 +112,7 @@ protected:
     void SetUp() override
     {
         saved_ = fs::current_path();
-        root_ = fs::temp_directory_path() /
-                ("inskit-seq-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = FreshScratch("inskit");
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "disk");
         fs::create_directories(root_ / "elsewhere");
