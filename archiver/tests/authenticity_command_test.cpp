@@ -19,7 +19,7 @@ TEST(TestCommand, AuthenticArchiveEndsAtOnceWithoutUnmatchedNames) {
 
     ZokResult r = run_zok({.args = {"t", "arc", "NOTHERE.TXT"}, .cwd = dir});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Test OK  \nAuthentic archive: arc.LZH\n"), std::string::npos);
+    EXPECT_EQ(r.err, "\nTesting archive : arc.LZH\n\nAuthentic archive: arc.LZH\n");
     EXPECT_EQ(r.err.find("Can't find File"), std::string::npos);
 
     ZokResult plain = run_zok({.args = {"t", "plain", "NOTHERE.TXT"}, .cwd = dir});
