@@ -63,8 +63,13 @@ void SlidingDictionary::advance() {
 }
 
 void SlidingDictionary::update_tree() {
+    // The next removal starts at the parent of the next leaf, the next descent often at the
+    // leaf after the match: ask for both early. Past the leaves these are harmless slots.
+    const Record* node = table_.data();
+    __builtin_prefetch(&node[node[cursor + 1].node_parent]);
     remove_leaf();
     insert_leaf();
+    __builtin_prefetch(&node[(match_position + 1) | size_]);
 }
 
 unsigned SlidingDictionary::child(unsigned q, unsigned c) const {
