@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "format_support.h"
 #include "zok_runner.h"
@@ -165,6 +166,50 @@ TEST(Driver, RenameAcrossFileSystemsCopiesBack) {
     EXPECT_EQ(run_zok({.args = {"l", "-n", "arc"}, .cwd = dir}).out, "B.TXT\nC.TXT\n");
     EXPECT_FALSE(fs::exists(work / "QZTMP)2(.LZH"));
     fs::remove_all(work);
+}
+
+struct FatalSetup {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+    std::function<void(const fs::path&)> prepare;
+};
+
+TEST(Driver, EveryFatalErrorLeavesTheOldArchiveAndNoTemporaryFile) {
+    const FatalSetup cases[] = {
+        {"read-only archive", {"d", "arc", "A.TXT"}, "\nRead only! : 'arc.LZH'\n",
+         [](const fs::path& d) { fs::permissions(d / "arc.LZH", fs::perms::owner_write, fs::perm_options::remove); }},
+        {"read-only leftover backup", {"d", "arc", "A.TXT"}, "\nRead only! : 'QZTMP)1(.LZH'\n",
+         [](const fs::path& d) {
+             write_file(d / "QZTMP)1(.LZH", "old");
+             fs::permissions(d / "QZTMP)1(.LZH", fs::perms::owner_write, fs::perm_options::remove);
+         }},
+        {"no room for the temporary archive", {"d", "arc", "A.TXT"}, "\nCan't create temporary file : 'QZTMP)2(.LZH'\n",
+         [](const fs::path& d) { fs::create_directory(d / "QZTMP)2(.LZH"); }},
+        {"new archive in a missing directory", {"a", "nowhere/new", "A.TXT"}, "\nCan't create file : 'nowhere/new.LZH'\n",
+         [](const fs::path& d) { write_file(d / "A.TXT", "a"); }},
+        {"same names", {"a", "arc", "x/A.TXT", "y/A.TXT"}, "\nSame names in another path : 'A.TXT'\n",
+         [](const fs::path& d) {
+             write_file(d / "x" / "A.TXT", "1");
+             write_file(d / "y" / "A.TXT", "2");
+         }},
+        {"archive name too long", {"l", std::string(5000, 'n')}, "\nPath name too long : '" + std::string(5000, 'n') + ".LZH'\n",
+         [](const fs::path&) {}},
+    };
+    for (const auto& c : cases) {
+        auto dir = scratch_directory("fatal-table");
+        Bytes bytes = sample_archive();
+        put_archive(dir / "arc.LZH", bytes);
+        c.prepare(dir);
+        ZokResult r = run_zok({.args = c.args, .cwd = dir});
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.message.size())), c.message) << c.what << ": " << r.err;
+        EXPECT_EQ(read_file((dir / "arc.LZH").string()), bytes) << c.what;
+        EXPECT_FALSE(fs::is_regular_file(dir / "QZTMP)2(.LZH")) << c.what;
+        if (std::string(c.what) != "read-only leftover backup") {
+            EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH")) << c.what;
+        }
+    }
 }
 
 TEST(Driver, CopyBackThatDoesNotFitLeavesTheTemporaryArchive) {
