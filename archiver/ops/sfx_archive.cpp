@@ -76,7 +76,8 @@ void write_sfx_stub(Run& run) {
     if (!large) {
         stub[layout::form_letter] = 'S';
         put16(&stub[layout::archive_offset], exe_header_size + layout::small_end);
-        for (std::size_t site : layout::call_sites) std::copy(jump_over_call.begin(), jump_over_call.end(), &stub[site]);
+        for (std::size_t site : layout::call_sites)
+            std::copy(jump_over_call.begin(), jump_over_call.end(), &stub[site]);
         stub.resize(layout::small_end);
     }
     // The field is the stub's fallback when DOS gives no program path; a longer Linux

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, MakeSfx,
 
 TEST(MakeSfxNames, QuietRunStillGivesTheUnknownMethodReason) {
     const fs::path dir = scratch_directory("sfx_quiet");
-    put_bytes(dir / "ARC.LZH", source_archive({{stored("A.TXT", "a"), 1}, {with_method(stored("B.TXT", "b"), "-qz1-"), 1}}, march_1991));
+    put_bytes(dir / "ARC.LZH",
+              source_archive({{stored("A.TXT", "a"), 1}, {with_method(stored("B.TXT", "b"), "-qz1-"), 1}}, march_1991));
     const ZokResult r = run_zok({.args = {"s", "-n2", "ARC.LZH"}, .cwd = dir});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, " : unknown method.\n");
@@ -198,7 +199,8 @@ TEST(MakeSfxOverwrite, ProgramMadeFromItselfIsNeverLost) {
     ASSERT_EQ(run_zok({.args = {"s", "-x", "-m1", "ARC.LZH"}, .cwd = dir}).status, 0);
     const ZokResult again = run_zok({.args = {"s", "ARC.EXE"}, .cwd = dir, .answers = {"Y"}});
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(read_bytes(dir / "ARC.EXE"), self_extracting_file(Form::small, "ARC.EXE", {expected_member(stored("A.TXT", "a"), false)}));
+    EXPECT_EQ(read_bytes(dir / "ARC.EXE"),
+              self_extracting_file(Form::small, "ARC.EXE", {expected_member(stored("A.TXT", "a"), false)}));
 }
 
 // The new program is one byte longer than the old one's leading program part: it still holds
