@@ -103,5 +103,22 @@ TEST(CodecEncoder, SmallSymbolBufferGivesMoreBlocksOfTheSameData) {
     EXPECT_EQ(decode_bytes(small, method_qz5, 13, e.packed, static_cast<std::uint32_t>(data.size())), data);
 }
 
+// Without streams the packed data come from memory and the restored bytes stay in the window.
+TEST(CodecDecoder, FromMemoryIntoTheWindowOnly) {
+    const Bytes text = text_like(3000, 12);
+    Codec codec;
+    codec.prepare_encoder(method_qz5);
+    Encoded e = encode_bytes(codec, text);
+    CodecJob job;
+    job.memory_source = e.packed;
+    job.original_size = static_cast<std::uint32_t>(text.size());
+    job.packed_size = e.packed_size;
+    job.method = method_qz5;
+    job.dictionary_bits = 13;
+    codec.decode_member(job);
+    EXPECT_EQ(job.crc, crc_of(text));
+    EXPECT_TRUE(std::equal(text.begin(), text.end(), codec.window().begin()));
+}
+
 }  // namespace
 }  // namespace zok::test
