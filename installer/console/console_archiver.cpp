@@ -6,6 +6,13 @@
 
 namespace inskit {
 
+// The consoles are ours; one still open goes with us.
+ConsoleArchiver::~ConsoleArchiver()
+{
+    for (const QPointer<ConsoleWindow>& window : windows_)
+        delete window.data();
+}
+
 unsigned ConsoleArchiver::Start(std::string_view commandLine)
 {
     const desktop::ResolvedCommand command = desktop::ResolveCommand(commandLine);
@@ -26,6 +33,14 @@ bool ConsoleArchiver::Running()
 {
     for (const QPointer<ConsoleWindow>& window : windows_)
         if (window && window->ProgramRunning())
+            return true;
+    return false;
+}
+
+bool ConsoleArchiver::WindowsOpen() const
+{
+    for (const QPointer<ConsoleWindow>& window : windows_)
+        if (window)
             return true;
     return false;
 }

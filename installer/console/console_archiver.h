@@ -12,8 +12,15 @@ class ConsoleWindow;
 // Starts the archiver as WinExec did, each run in a console window of its own.
 class ConsoleArchiver final : public ArchiverRunner {
 public:
+    ConsoleArchiver() = default;
+    ~ConsoleArchiver() override;
+    ConsoleArchiver(const ConsoleArchiver&) = delete;
+    ConsoleArchiver& operator=(const ConsoleArchiver&) = delete;
+
     unsigned Start(std::string_view commandLine) override;
     bool Running() override;
+    // A console stays open for a moment after its run.
+    bool WindowsOpen() const;
     // The window of the latest run, while it is open.
     ConsoleWindow* LatestWindow() const;
 

@@ -68,6 +68,7 @@ void InstallSequence::RunInstallation()
     if (!WaitForFile(kSecondMarker))
         return;
 
+    // Failing to go back is harmless: nothing later uses the current directory.
     fs::current_path(SavedDir, error);
 
     PresetChoice choice = {1, 0, 0};

@@ -39,9 +39,9 @@ void InstallWindow::customEvent(QEvent* event)
         return;
     sequence_.RunInstallation();
     // Ending now would hang up the archiver's console and stop a run that is
-    // still extracting or asking; the console windows stay until it is done.
+    // still extracting or asking; we go when its window has closed itself.
     hide();
-    while (archiver_.Running())
+    while (archiver_.WindowsOpen())
         system_.Yield();
     QCoreApplication::exit(0);
 }
