@@ -68,13 +68,13 @@ private:
     std::size_t read_piece(std::uint8_t* to);
     unsigned to_index(unsigned v) const { return v - (v >= cursor ? size_ : 0); }
     unsigned slot(unsigned q, unsigned c) const { return 2 * size_ + ((q + 32 * c) & (slot_count - 1)); }
-    unsigned child(unsigned q, unsigned c) const;
-    void make_child(unsigned q, unsigned c, unsigned r);
-    void unlink(unsigned x);
-    void take_place(unsigned x, unsigned r);
-    void remove_leaf();
-    void insert_leaf();
-    void split(unsigned r, unsigned q);
+    [[gnu::always_inline]] inline unsigned child(unsigned q, unsigned c) const;
+    [[gnu::always_inline]] inline void make_child(unsigned q, unsigned c, unsigned r);
+    [[gnu::always_inline]] inline void unlink(unsigned x);
+    [[gnu::always_inline]] inline void take_place(unsigned x, unsigned r);
+    [[gnu::always_inline]] inline void remove_leaf();
+    [[gnu::always_inline]] inline void insert_leaf();
+    [[gnu::always_inline]] inline void split(unsigned r, unsigned q);
 
     // All tables as one array of records, so that what one step of a list walk or a descent
     // reads lies together. Roots share their numbers with leaves but use other fields.
