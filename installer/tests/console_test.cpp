@@ -44,6 +44,7 @@ struct StartCase {
     const char* content;
     fs::perms permissions;
     unsigned result;
+    friend void PrintTo(const StartCase& c, std::ostream* out) { *out << "code " << c.result; }
 };
 
 class ArchiverStart : public ::testing::TestWithParam<StartCase> {};

@@ -6,6 +6,7 @@
 #include "recording_boxes.h"
 #include "scratch.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,14 @@ namespace fs = std::filesystem;
 struct QuoteCase {
     const char* argument;
     const char* quoted;
+    friend void PrintTo(const QuoteCase& c, std::ostream* out)
+    {
+        std::string name = *c.argument != '\0' ? c.argument : "empty";
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        *out << name;
+    }
 };
 
 class ExecQuoting : public ::testing::TestWithParam<QuoteCase> {};

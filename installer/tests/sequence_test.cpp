@@ -221,6 +221,10 @@ TEST_F(Installation, ExistingDirectoryIsUsedSilently)
 struct PresetCase {
     PresetChoice choice;
     const char* copied;
+    friend void PrintTo(const PresetCase& c, std::ostream* out)
+    {
+        *out << c.choice[0] << c.choice[1] << c.choice[2];
+    }
 };
 
 class PresetChoices : public Installation, public ::testing::WithParamInterface<PresetCase> {};
@@ -285,6 +289,7 @@ TEST_F(Installation, TwoDisksArePromptedForByTheInstallersDirectory)
 struct VersionCase {
     std::uint16_t getVersion;
     bool kept;
+    friend void PrintTo(const VersionCase& c, std::ostream* out) { *out << "GetVersion " << c.getVersion; }
 };
 
 class WindowsVersions : public Installation, public ::testing::WithParamInterface<VersionCase> {};
