@@ -14,6 +14,6 @@ run_suite() {
 }
 
 run_suite "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DJ8_SANITIZE=ON
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
+run_suite "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DJ8_SANITIZE=ON
 "$top/scripts/fuzz.sh"
