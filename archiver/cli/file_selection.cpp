@@ -6,6 +6,7 @@
 #include "cli/fatal.h"
 #include "cli/messages.h"
 #include "cli/wildcard.h"
+#include "format/file_time.h"
 #include "ops/progress.h"
 #include "system/files.h"
 #include "system/multibyte.h"
@@ -97,7 +98,7 @@ std::uint16_t FileSelection::search(std::string& path, const std::string& file_p
             continue;
         }
         if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
-        add_candidate(directory, stored_start, e.name, stamp_to_time(time_to_stamp(static_cast<std::int32_t>(e.mtime), zone_), zone_));
+        add_candidate(directory, stored_start, e.name, dos_resolution(e.mtime, zone_));
         ++found;
     }
     return found;

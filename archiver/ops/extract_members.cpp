@@ -38,7 +38,6 @@ bool answered_yes() { return ask_yes_no() == 'Y'; }
 
 std::string extraction_target(const std::string& base_directory, const std::string& name) {
     std::string_view rest = name;
-    if (has_drive(rest)) rest.remove_prefix(2);
     // A stored absolute path stays below the base directory.
     while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
     return base_directory + std::string(rest);
@@ -193,8 +192,7 @@ TargetAction prepare_target(Run& run, const std::string& target) {
     const std::string stored = h.full_name;
     const std::string name_part(h.name());
     TargetAction decision = TargetAction::write;
-    std::int32_t existing_time = stamp_to_time(time_to_stamp(static_cast<std::int32_t>(existing->mtime), run.zone), run.zone);
-    if (s.sw(Switch::c) == 0 && existing_time >= h.time) decision = TargetAction::skip;
+    if (s.sw(Switch::c) == 0 && dos_resolution(existing->mtime, run.zone) >= h.time) decision = TargetAction::skip;
     switch (s.sw(Switch::m)) {
     case 2:
         decision = TargetAction::rename;

@@ -2,6 +2,7 @@
 
 #include "cli/run.h"
 #include "format/copy.h"
+#include "format/file_time.h"
 #include "ops/freeze_file.h"
 #include "system/files.h"
 
@@ -57,8 +58,7 @@ unsigned FreshenMembers::member(Run& run, const std::string* match) {
     if (!entry || (entry->attribute & attr::directory) != 0 ||
         ((entry->attribute & (attr::hidden | attr::system)) != 0 && !any_attributes))
         return keep_member(run);
-    std::int32_t file_time = stamp_to_time(time_to_stamp(static_cast<std::int32_t>(entry->mtime), run.zone), run.zone);
-    if (!replaces(run, file_time)) return keep_member(run);
+    if (!replaces(run, dos_resolution(entry->mtime, run.zone))) return keep_member(run);
     std::string stored_name = stored;
     freeze_file(run, path, stored_name);
     return 1;
