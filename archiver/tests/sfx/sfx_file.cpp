@@ -39,7 +39,9 @@ Bytes level0_member(const Member& member) {
     const Bytes& packed = member.packed.empty() && member.method == "-qz0-" ? member.data : member.packed;
     zok::Crc16 crc;
     crc.add(member.data.data(), member.data.size());
-    Bytes out{0, 0};
+    Bytes out;
+    out.reserve(32 + member.name.size() + packed.size());
+    out.assign(2, 0);  // header size and checksum, filled in below
     out.insert(out.end(), member.method.begin(), member.method.end());
     put32(out, packed.size());
     put32(out, member.data.size());
