@@ -4,7 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-30}
 dir="$top/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJ8_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ "$top/scripts/configure.sh" "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJ8_FUZZ=ON
 cmake --build "$dir" --target fuzz_targets
 for target in $(find "$dir" -name 'fuzz_*' -type f -executable | sort); do
   name=$(basename "$target")

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds zok in release mode and shows it at work.
+# Builds the programs in release mode, makes the distribution disks and shows zok at work.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build/release"
-"$top/scripts/demo.sh" "$top/build/release/archiver/zok"
+dir="$top/build/release"
+"$top/scripts/configure.sh" "$dir" -DCMAKE_BUILD_TYPE=Release
+echo "== building zok, alrm, inskit, j8feed and the distribution disks"
+cmake --build "$dir" --target j8disks >/dev/null
+echo "== the disks are in $dir/disks"
+"$top/scripts/demo.sh" "$dir/archiver/zok"

@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Builds and runs every test, then again in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then gives each fuzz target a short run.
+# Builds and runs every test in the release tree that run.sh also uses, then again in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, then gives each fuzz target
+# a short run. Prints the time each stage took.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
 jobs=$(nproc)
+started=$SECONDS
 
-run_suite() {
-  local dir=$1; shift
-  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+stage() {
+  local name=$1; shift
+  local begin=$SECONDS
+  echo "== $name"
+  "$@"
+  echo "== $name: $((SECONDS - begin)) s"
 }
 
-run_suite "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build() {
+  local dir=$1; shift
+  "$top/scripts/configure.sh" "$dir" "$@"
+  cmake --build "$dir"
+}
+
+suite() {
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+stage "install" "$top/scripts/setup.sh"
+stage "release build" build "$top/build/release" -DCMAKE_BUILD_TYPE=Release
+stage "release tests" suite "$top/build/release"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
-run_suite "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DJ8_SANITIZE=ON
-"$top/scripts/fuzz.sh"
+stage "sanitizer build" build "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DJ8_SANITIZE=ON
+stage "sanitizer tests" suite "$top/build/sanitize"
+stage "fuzzing" "$top/scripts/fuzz.sh"
+echo "== all stages: $((SECONDS - started)) s"
