@@ -68,6 +68,7 @@ open_self:
         xor     di, di
 .env:   cmp     byte [es:di], 0
         je      .env_end
+        xor     al, al
         mov     cx, -1
         repne   scasb
         jmp     .env
