@@ -1,4 +1,7 @@
 ; Self-extractor stub for zok: runs with CS = DS = SS = PSP, entry at 0x100.
+; DOS starts an EXE with DS = ES = PSP, and the header makes CS = SS = PSP.
+; ES stays equal to DS for the string instructions; the two places that point
+; a segment register at the environment put it back before going on.
 ; The archiver patches the places labelled layout_*; the build reads their
 ; offsets from the map file. Everything from layout_small_end on belongs to
 ; the large form only and is reached solely through the layout_call_* sites,
@@ -49,7 +52,7 @@ s_method        db "-qz"
 main:
         mov     sp, stack_top
         cld
-        mov     di, bss_start
+        mov     di, bss_start       ; es = PSP, as DOS starts us
         mov     cx, bss_end - bss_start
         xor     al, al
         rep     stosb
@@ -60,28 +63,29 @@ layout_call_args:
 open_self:
 
 ; Open our own file: the program path after the environment, else the name field.
-        mov     ah, 0x30
+        mov     ax, 0x3000
         int     0x21
         cmp     al, 3
         jb      .by_name
+        ; the environment's strings end with an empty one; a word and the path follow
         mov     es, [0x2C]
         xor     di, di
-.env:   cmp     byte [es:di], 0
+        xor     ax, ax              ; the zero bytes the scan looks for
+        mov     cx, -1              ; no limit: an environment is below 32 KiB
+.env:   scasb
         je      .env_end
-        xor     al, al
-        mov     cx, -1
         repne   scasb
         jmp     .env
 .env_end:
-        lea     dx, [di + 3]
+        lea     dx, [di + 2]
         push    ds
         push    es
-        pop     ds
+        pop     ds                  ; ds:dx = the program path
         mov     ax, 0x3D00
         int     0x21
         pop     ds
         push    ds
-        pop     es
+        pop     es                  ; es = ds = PSP again
         jnc     .opened
 .by_name:
         mov     dx, layout_name_field
@@ -137,6 +141,7 @@ next_member:
 
         mov     si, header + 2
         mov     cl, [header]
+        xor     ch, ch
         xor     ah, ah
 .sum:   lodsb
         add     ah, al
@@ -260,6 +265,12 @@ show_name:
         mov     [out_handle], ax
         inc     byte [writing_file]
         call    decode
+        ; compared while the file is open, so that bad_data closes it before deleting it
+        mov     bl, [header + 21]
+        xor     bh, bh
+        mov     ax, [header + 22 + bx]
+        cmp     ax, [crc]
+        jne     bad_data
         mov     bx, [out_handle]
         mov     cx, [header + 15]
         mov     dx, [header + 17]
@@ -267,11 +278,6 @@ show_name:
         int     0x21
         mov     ah, 0x3E
         int     0x21
-        mov     bl, [header + 21]
-        xor     bh, bh
-        mov     ax, [header + 22 + bx]
-        cmp     ax, [crc]
-        jne     bad_data
         dec     byte [writing_file]
 layout_call_attributes:
         call    set_attributes
@@ -370,7 +376,7 @@ ask:
         mov     si, s_ask
         call    print
 .key:   mov     ax, 0x4400
-        xor     bx, bx
+        xor     bx, bx              ; standard input, kept by the call for 3Fh below
         int     0x21
         and     dl, 0x81
         cmp     dl, 0x81
@@ -466,9 +472,10 @@ get_bit:
 .have:  shl     byte [bit_byte], 1
         ret
 
-; cx bits, most significant first, into ax
+; cl bits, most significant first, into ax
 get_bits:
         xor     ax, ax
+        xor     ch, ch
         jcxz    .done
 .bit:   call    get_bit
         rcl     ax, 1
@@ -603,7 +610,7 @@ decode:
         jmp     skip_data
 
 read_block:
-        mov     cx, 16
+        mov     cl, 16
         call    get_bits
         mov     [block_left], ax
         mov     ax, (AUX_SYMBOLS << 8) | 5
@@ -641,7 +648,7 @@ read_aux_lengths:
         xor     di, di
 .entry: cmp     di, [entries]
         jae     .build
-        mov     cx, 3
+        mov     cl, 3
         call    get_bits
         cmp     al, 7
         jne     .store
@@ -656,7 +663,7 @@ read_aux_lengths:
         mov     ax, di
         cmp     al, [special]
         jne     .entry
-        mov     cx, 2
+        mov     cl, 2
         call    get_bits
         add     di, ax
         jmp     .entry
@@ -670,13 +677,13 @@ read_char_lengths:
         mov     cx, CHAR_SYMBOLS
         xor     al, al
         rep     stosb
-        mov     cx, 9
+        mov     cl, 9
         call    get_bits
         cmp     ax, CHAR_SYMBOLS
         ja      bad_data
         or      ax, ax
         jnz     .list
-        mov     cx, 9
+        mov     cl, 9
         call    get_bits
         cmp     ax, CHAR_SYMBOLS
         jae     bad_data
@@ -695,7 +702,7 @@ read_char_lengths:
         inc     ax
         jmp     .zeros
 .run_bits:
-        mov     cx, 4
+        mov     cl, 4
         mov     dx, 3
         dec     ax
         jz      .run
@@ -1013,7 +1020,7 @@ set_attributes:
 run_batch:
         cmp     byte [batch_path], 0
         je      .done
-        mov     bx, 0x1000
+        mov     bx, 0x1000          ; es = PSP: keep our 64 KiB, free the rest
         mov     ah, 0x4A
         int     0x21
         mov     di, command_tail + 1
@@ -1033,7 +1040,7 @@ run_batch:
         mov     [exec_block + 4], cs
         mov     [exec_block + 8], cs
         mov     [exec_block + 12], cs
-        mov     es, [0x2C]
+        mov     es, [0x2C]          ; until .restore
         xor     di, di
 .find:  cmp     byte [es:di], 0
         je      .restore
@@ -1048,11 +1055,11 @@ run_batch:
         jmp     .find
 .found: mov     dx, di
         push    ds
-        pop     es
+        pop     es                  ; es:bx = the parameter block
         mov     bx, exec_block
         push    ds
         mov     [saved_sp], sp
-        mov     ds, [0x2C]
+        mov     ds, [0x2C]          ; ds:dx = the command processor's path
         mov     ax, 0x4B00
         int     0x21
         cli
