@@ -167,11 +167,10 @@ next_member:
         lodsb
         cmp     byte [si], '-'
         jne     header_error
-        cmp     al, '4'
-        je      .method_ok
-        cmp     al, '5'
-        je      .method_ok
-        cmp     al, '0'
+        sub     al, '4'
+        cmp     al, 2               ; "4" or "5"
+        jb      .method_ok
+        cmp     al, '0' - '4'
         jne     header_error
         ; stored data is as long as the file
         inc     si
@@ -462,9 +461,10 @@ get_bit:
         pop     ax
 .done:  ret
 
-; cl bits, most significant first, into ax
+; cl bits, most significant first, into ax; more_bits shifts them in behind ax
 get_bits:
         xor     ax, ax
+more_bits:
         xor     ch, ch
         jcxz    .done
 .bit:   call    get_bit
@@ -527,10 +527,11 @@ flush:
 ; ---------------------------------------------------------------- decoding
 ; the member's data into the output; di is the window position throughout
 decode:
+        lea     di, [var(crc)]      ; crc, block_left and bit_buffer start at 0
         xor     ax, ax
-        mov     [var(crc)], ax
-        mov     [var(block_left)], ax
-        mov     [var(bit_buffer)], ax
+        stosw
+        stosw
+        stosw
         mov     di, window
         cmp     byte [var(header + 5)], '0'
         jne     .huffman
@@ -561,10 +562,8 @@ decode:
         mov     cx, ax
         jcxz    .distance
         dec     cx
-        mov     bx, 1
-        shl     bx, cl
-        call    get_bits
-        add     ax, bx
+        mov     ax, 1               ; the leading one, then the bits after it
+        call    more_bits
 .distance:
         ; ax = distance - 1; the window lies on a multiple of its size
         mov     bx, di
@@ -702,12 +701,12 @@ read_char_lengths:
 
 ; canonical code from cx lengths at si into the table at di; only complete codes
 build_code:
-        mov     word [di + T_CONST], NOT_CONSTANT
         push    cx
         push    di
-        add     di, T_COUNTS
+        mov     ax, NOT_CONSTANT
+        stosw
+        inc     ax                  ; no counts yet
         mov     cx, 17
-        xor     ax, ax
         rep     stosw
         pop     di
         pop     cx
@@ -807,6 +806,7 @@ layout_small_end:
 ; ---------------------------------------------------------------- large form
 s_comspec       db "COMSPEC="
 s_batch         db "!.BAT", 0
+exec_offsets    dw command_tail, 0x5C, 0x6C
 option_letters  db "xa!"
 option_x        db 0            ; each flag follows its letter by three places
 option_a        db 0
@@ -819,13 +819,10 @@ parse_args:
         mov     ah, dl              ; the system's switch character
         mov     si, 0x81
 .word:  lodsb
-        cmp     al, ' '
-        je      .word
-        cmp     al, 9
-        je      .word
-        jb      .done
         cmp     al, 13
         je      .done
+        cmp     al, ' '             ; blanks, tabs and any other control character
+        jbe     .word
         cmp     al, '-'
         je      .option
         cmp     al, ah
@@ -995,18 +992,13 @@ run_batch:
         mov     [command_tail], al
         ; our environment, the command tail and the two FCBs of our PSP
         mov     di, exec_block + 2
-        mov     ax, command_tail
-        stosw
+        mov     si, exec_offsets
+        mov     cx, 3
+.pointer:
+        movsw
         mov     ax, cs
         stosw
-        mov     ax, 0x5C
-        stosw
-        mov     ax, cs
-        stosw
-        mov     ax, 0x6C
-        stosw
-        mov     ax, cs
-        stosw
+        loop    .pointer
         mov     es, [0x2C]          ; until the exec, or .restore
         xor     di, di
 .find:  cmp     byte [es:di], 0
@@ -1051,7 +1043,7 @@ writing_file    resb 1
 no_question     resb 1
 in_next         resw 1
 in_end          resw 1
-crc             resw 1
+crc             resw 1          ; these three in this order, for decode
 block_left      resw 1
 bit_buffer      resw 1
 key             resb 1
