@@ -1,4 +1,7 @@
 ; Self-extractor stub for zok: runs with CS = DS = SS = PSP, entry at 0x100.
+; DOS starts an EXE with DS = ES = PSP, and the header makes CS = SS = PSP.
+; ES stays equal to DS for the string instructions; the two places that point
+; a segment register at the environment put it back before going on.
 ; The archiver patches the places labelled layout_*; the build reads their
 ; offsets from the map file. Everything from layout_small_end on belongs to
 ; the large form only and is reached solely through the layout_call_* sites,
@@ -22,6 +25,10 @@ NOT_CONSTANT    equ 0xFFFF
 T_CONST         equ 0
 T_COUNTS        equ 2
 T_SYMBOLS       equ 2 + 17 * 2
+
+; bp holds bp_base for the whole run, so that the variables around it take a
+; one-byte displacement; bp addresses ss, which is our segment too.
+%define var(name) bp + (name) - bp_base
 
 start:
         jmp     main
@@ -49,38 +56,41 @@ s_method        db "-qz"
 main:
         mov     sp, stack_top
         cld
-        mov     di, bss_start
+        mov     di, bss_start       ; es = PSP, as DOS starts us
         mov     cx, bss_end - bss_start
-        xor     al, al
+        xor     ax, ax
         rep     stosb
+        mov     bp, bp_base
 layout_call_args:
         call    parse_args
         mov     si, banner
         call    print
-open_self:
 
 ; Open our own file: the program path after the environment, else the name field.
-        mov     ah, 0x30
+open_self:
+        mov     ax, 0x3000
         int     0x21
         cmp     al, 3
         jb      .by_name
-        mov     es, [0x2C]
+        ; the environment's strings end with an empty one; a word and the path follow
+        mov     es, [0x2C]          ; until the path is open
         xor     di, di
-.env:   cmp     byte [es:di], 0
+        xor     ax, ax              ; the zero bytes the scan looks for
+        mov     cx, -1              ; no limit: an environment is below 32 KiB
+.env:   scasb
         je      .env_end
-        mov     cx, -1
         repne   scasb
         jmp     .env
 .env_end:
-        lea     dx, [di + 3]
-        push    ds
+        lea     dx, [di + 2]
         push    es
-        pop     ds
+        pop     ds                  ; ds:dx = the program path
         mov     ax, 0x3D00
         int     0x21
+        push    ss
         pop     ds
-        push    ds
-        pop     es
+        push    ss
+        pop     es                  ; es = ds = PSP again
         jnc     .opened
 .by_name:
         mov     dx, layout_name_field
@@ -90,10 +100,9 @@ open_self:
         mov     si, s_rename
         call    print
         mov     si, layout_name_field
-        call    print
-        jmp     exit_1
+        jmp     fail
 .opened:
-        mov     [archive_handle], ax
+        mov     [var(archive_handle)], ax
         xchg    bx, ax
         mov     ax, 0x4200
         xor     cx, cx
@@ -128,62 +137,54 @@ next_member:
         stosb
         mov     cl, al
         xor     ch, ch
-        inc     cx
+        inc     cx                  ; the checksum, then the bytes it covers
+        xor     dl, dl
 .read:  call    get_byte
         jc      header_error
         stosb
+        add     dl, al
         loop    .read
-
-        mov     si, header + 2
-        mov     cl, [header]
-        xor     ah, ah
-.sum:   lodsb
-        add     ah, al
-        loop    .sum
-        cmp     ah, [header + 1]
+        ; dl = checksum + sum, so the sum matches when dl is twice the checksum
+        sub     dl, [var(header + 1)]
+        cmp     dl, [var(header + 1)]
         jne     header_error
 
         ; name length N with room for the CRC: 22 + N <= H, N > 0
-        mov     al, [header + 21]
+        mov     al, [var(header + 21)]
         or      al, al
         jz      header_error
         add     al, 22
         jc      header_error
-        cmp     al, [header]
+        cmp     al, [var(header)]
         ja      header_error
-        cmp     byte [header + 20], 0
+        cmp     byte [var(header + 20)], 0
         jne     header_error
         mov     si, header + 2
         mov     di, s_method
         mov     cx, 3
         repe    cmpsb
         jne     header_error
-        cmp     byte [header + 6], '-'
+        lodsb
+        cmp     byte [si], '-'
         jne     header_error
-        mov     al, [header + 5]
-        cmp     al, '4'
-        je      .method_ok
-        cmp     al, '5'
-        je      .method_ok
-        cmp     al, '0'
+        sub     al, '4'
+        cmp     al, 2               ; "4" or "5"
+        jb      .method_ok
+        cmp     al, '0' - '4'
         jne     header_error
         ; stored data is as long as the file
-        mov     si, header + 7
-        mov     di, header + 11
+        inc     si
+        mov     di, original_size
         mov     cx, 2
         repe    cmpsw
         jne     header_error
 .method_ok:
-        mov     si, header + 7
-        mov     di, budget
-        movsw
-        movsw
 
         ; stored name: "\" read as "/", the byte after a lead byte left alone
         mov     si, header + 22
         mov     di, stored_name
         mov     dx, di
-        mov     cl, [header + 21]
+        mov     cl, [var(header + 21)]
         xor     ch, ch
 .name:  lodsb
         or      al, al
@@ -211,31 +212,30 @@ next_member:
         loop    .name
 .name_end:
         mov     byte [di], 0
-        mov     [name_part], dx
+        mov     [var(name_part)], dx
 
         cmp     word [stored_name], '!'
         jne     to_file
 
-        mov     word [out_handle], 1
+        mov     word [var(out_handle)], 1
         call    decode
         call    ask
         jnc     next_member
         jmp     exit_0
 
 to_file:
-        mov     si, [name_part]
+        mov     si, [var(name_part)]
         mov     di, out_path
         call    copy_string
 layout_call_path:
         call    large_path
-show_name:
         call    check_path
         mov     si, out_path
         call    print
         mov     dl, ' '
         call    put_char
 
-        cmp     byte [no_question], 0
+        cmp     byte [var(no_question)], 0
         jne     .create
         mov     dx, out_path
         mov     ax, 0x3D00
@@ -256,22 +256,23 @@ show_name:
         mov     ah, 0x3C
         int     0x21
         jc      write_error
-        mov     [out_handle], ax
-        inc     byte [writing_file]
+        mov     [var(out_handle)], ax
+        inc     byte [var(writing_file)]
         call    decode
-        mov     bx, [out_handle]
-        mov     cx, [header + 15]
-        mov     dx, [header + 17]
+        ; compared while the file is open, so that bad_data closes it before deleting it
+        mov     bl, [var(header + 21)]
+        xor     bh, bh
+        mov     ax, [bx + header + 22]
+        cmp     ax, [var(crc)]
+        jne     bad_data
+        mov     bx, [var(out_handle)]
+        mov     cx, [var(header + 15)]
+        mov     dx, [var(header + 17)]
         mov     ax, 0x5701
         int     0x21
         mov     ah, 0x3E
         int     0x21
-        mov     bl, [header + 21]
-        xor     bh, bh
-        mov     ax, [header + 22 + bx]
-        cmp     ax, [crc]
-        jne     bad_data
-        dec     byte [writing_file]
+        dec     byte [var(writing_file)]
 layout_call_attributes:
         call    set_attributes
         jmp     next_member
@@ -284,31 +285,31 @@ exit_0:
         int     0x21
 
 ; ---------------------------------------------------------------- errors
+header_error:
+        mov     si, s_header
+        jmp     error
+broken_file:
+        mov     si, s_broken
+        jmp     error
 bad_data:
         mov     si, s_crc
         jmp     drop_file
 write_error:
         mov     si, s_write
 drop_file:
-        cmp     byte [writing_file], 0
+        cmp     byte [var(writing_file)], 0
         je      error
-        mov     bx, [out_handle]
+        mov     bx, [var(out_handle)]
         mov     ah, 0x3E
         int     0x21
         mov     dx, out_path
         mov     ah, 0x41
         int     0x21
-        jmp     error
-broken_file:
-        mov     si, s_broken
-        jmp     error
-header_error:
-        mov     si, s_header
 error:
         call    print
         mov     si, s_error
-        call    print
-exit_1:
+; si, a line end and exit code 1
+fail:   call    print
         mov     si, s_newline
         call    print
         mov     ax, 0x4C01
@@ -319,11 +320,12 @@ exit_1:
 print:  lodsb
         or      al, al
         jz      .done
-        mov     dl, al
+        xchg    dx, ax
         call    put_char
         jmp     print
 .done:  ret
 
+; dl to standard output
 put_char:
         mov     ah, 2
         int     0x21
@@ -341,27 +343,23 @@ copy_string:
 ; CF set for a Shift-JIS lead byte in al
 is_lead_byte:
         cmp     al, 0x80
-        jb      .no
+        cmc
+        jnc     .done
         cmp     al, 0xA0
-        jb      .yes
+        jc      .done
         cmp     al, 0xE0
-        jb      .no
-.yes:   stc
-        ret
-.no:    clc
-        ret
+        cmc
+.done:  ret
 
 ; a name that no DOS path can hold is a damaged header
 check_path:
         mov     di, out_path
-        mov     cx, -1
+        mov     cx, PATH_LIMIT + 1
         xor     al, al
         repne   scasb
-        not     cx
-        dec     cx
-        jz      header_error
-        cmp     cx, PATH_LIMIT
-        ja      header_error
+        jne     header_error
+        cmp     cl, PATH_LIMIT      ; the zero came first: an empty path
+        je      header_error
         ret
 
 ; "[Y/N] " answered from standard input; CF set for N (or no answer)
@@ -369,105 +367,105 @@ ask:
         mov     si, s_ask
         call    print
 .key:   mov     ax, 0x4400
-        xor     bx, bx
+        xor     bx, bx              ; standard input, kept by the call for 3Fh below
         int     0x21
-        and     dl, 0x81
-        cmp     dl, 0x81
-        jne     .redirected
+        not     dl
+        test    dl, 0x81            ; a device, and the console's input
+        jnz     .redirected
         mov     ah, 8
         int     0x21
         jmp     .got
 .redirected:
         mov     ah, 0x3F
         mov     cx, 1
-        mov     dx, key
+        lea     dx, [var(key)]
         int     0x21
         jc      .no
         dec     ax
         jnz     .no
-        mov     al, [key]
+        mov     al, [var(key)]
 .got:   and     al, 0xDF
         cmp     al, 'Y'
         je      .echo
         cmp     al, 'N'
         jne     .key
 .no:    mov     al, 'N'
-.echo:  push    ax
-        mov     dl, al
+.echo:  mov     dl, al
         call    put_char
-        pop     ax
-        cmp     al, 'Y'
+        cmp     dl, 'Y'
         ret
 
-; next archive byte in al; CF set at the end of the file
+; next archive byte in al; CF set at the end of the file. Keeps the other registers.
 get_byte:
-        push    bx
-        mov     bx, [in_pos]
-        cmp     bx, [in_len]
+        push    si
+        mov     si, [var(in_next)]
+        cmp     si, [var(in_end)]
         jb      .have
+        push    bx
         push    cx
         push    dx
         mov     ah, 0x3F
-        mov     bx, [archive_handle]
+        mov     bx, [var(archive_handle)]
         mov     cx, INBUF_SIZE
         mov     dx, in_buffer
         int     0x21
         pop     dx
         pop     cx
-        jc      .end
-        mov     [in_len], ax
-        xor     bx, bx
-        or      ax, ax
-        jz      .end
-.have:  mov     al, [in_buffer + bx]
-        inc     bx
-        mov     [in_pos], bx
         pop     bx
+        jnc     .read
+        xor     ax, ax              ; a failed read ends the file
+.read:  mov     si, in_buffer
+        add     ax, si
+        mov     [var(in_end)], ax
+        cmp     si, ax
+        jae     .end
+.have:  lodsb
+        mov     [var(in_next)], si
         clc
+        pop     si
         ret
-.end:   mov     word [in_len], 0
-        mov     word [in_pos], 0
-        pop     bx
-        stc
+.end:   stc
+        pop     si
         ret
 
-; next byte of the member's packed data; needing more than there is means damage
+; next byte of the member's packed data in al; CF set when there is none
+packed_byte:
+        sub     word [var(packed_left)], 1
+        sbb     word [var(packed_left) + 2], 0
+        jnc     get_byte
+        ret
+
+; needing more packed data than there is means damage
 member_byte:
-        mov     ax, [budget]
-        or      ax, [budget + 2]
-        jz      bad_data
-        sub     word [budget], 1
-        sbb     word [budget + 2], 0
-        call    get_byte
+        call    packed_byte
         jc      bad_data
         ret
 
 ; the rest of the member's packed data, unread
 skip_data:
-        mov     ax, [budget]
-        or      ax, [budget + 2]
-        jz      .done
-        sub     word [budget], 1
-        sbb     word [budget + 2], 0
-        call    get_byte
+        call    packed_byte
         jnc     skip_data
-.done:  ret
-
-; next bit of the packed data in CF; all registers kept
-get_bit:
-        dec     byte [bits_left]
-        jns     .have
-        push    ax
-        call    member_byte
-        mov     [bit_byte], al
-        mov     byte [bits_left], 7
-        pop     ax
-.have:  shl     byte [bit_byte], 1
         ret
 
-; cx bits, most significant first, into ax
+; next bit of the packed data in CF; all registers kept. A marker bit behind
+; the byte's bits empties the buffer after the eighth.
+get_bit:
+        shl     word [var(bit_buffer)], 1
+        jnz     .done
+        push    ax
+        call    member_byte
+        mov     ah, al
+        mov     al, 0x80
+        shl     ax, 1
+        mov     [var(bit_buffer)], ax
+        pop     ax
+.done:  ret
+
+; cl bits, most significant first, into ax; more_bits shifts them in behind ax
 get_bits:
         xor     ax, ax
+more_bits:
+        xor     ch, ch
         jcxz    .done
 .bit:   call    get_bit
         rcl     ax, 1
@@ -476,39 +474,28 @@ get_bits:
 
 ; CF clear while output bytes remain, and one is counted off
 take_one:
-        mov     ax, [remaining]
-        or      ax, [remaining + 2]
-        jz      .none
-        sub     word [remaining], 1
-        sbb     word [remaining + 2], 0
-        clc
-        ret
-.none:  stc
+        sub     word [var(output_left)], 1
+        sbb     word [var(output_left) + 2], 0
         ret
 
+; al into the window at di; a full window goes out
 put_byte:
-        push    bx
-        mov     bx, [window_pos]
-        mov     [window + bx], al
-        inc     bx
-        mov     [window_pos], bx
-        cmp     bx, WINDOW_SIZE
-        jb      .done
-        call    flush
-.done:  pop     bx
+        stosb
+        cmp     di, window + WINDOW_SIZE
+        jae     flush
         ret
 
-; the window's bytes through the CRC and out; "." after a block of a file
+; the window's bytes up to di through the CRC and out; "." after a block of a file
 flush:
-        push    ax
         push    bx
         push    cx
         push    dx
-        push    si
-        mov     cx, [window_pos]
-        jcxz    .done
         mov     si, window
-        mov     dx, [crc]
+        mov     cx, di
+        sub     cx, si
+        jcxz    .done
+        mov     di, si              ; the window fills again from its start
+        mov     dx, [var(crc)]
 .crc:   lodsb
         xor     al, dl
         mov     bl, al
@@ -516,42 +503,37 @@ flush:
         shl     bx, 1
         mov     dl, dh
         xor     dh, dh
-        xor     dx, [crc_table + bx]
+        xor     dx, [bx + crc_table]
         loop    .crc
-        mov     [crc], dx
-        mov     cx, [window_pos]
-        mov     dx, window
-        mov     bx, [out_handle]
+        mov     [var(crc)], dx
+        mov     dx, di
+        mov     cx, si
+        sub     cx, dx
+        mov     bx, [var(out_handle)]
         mov     ah, 0x40
         int     0x21
         jc      write_error
-        cmp     byte [writing_file], 0
-        je      .written
+        cmp     byte [var(writing_file)], 0
+        je      .done
         cmp     ax, cx
         jne     write_error
         mov     dl, '.'
         call    put_char
-.written:
-        mov     word [window_pos], 0
-.done:  pop     si
-        pop     dx
+.done:  pop     dx
         pop     cx
         pop     bx
-        pop     ax
         ret
 
 ; ---------------------------------------------------------------- decoding
+; the member's data into the output; di is the window position throughout
 decode:
-        mov     si, header + 11
-        mov     di, remaining
-        movsw
-        movsw
+        lea     di, [var(crc)]      ; crc, block_left and bit_buffer start at 0
         xor     ax, ax
-        mov     [crc], ax
-        mov     [window_pos], ax
-        mov     [block_left], ax
-        mov     [bits_left], al
-        cmp     byte [header + 5], '0'
+        stosw
+        stosw
+        stosw
+        mov     di, window
+        cmp     byte [var(header + 5)], '0'
         jne     .huffman
 .stored:
         call    take_one
@@ -562,12 +544,12 @@ decode:
 .huffman:
         call    take_one
         jc      .done
-        cmp     word [block_left], 0
-        jne     .in_block
+        ; a block count of 0 stands for 65,536 symbols
+        sub     word [var(block_left)], 1
+        jnc     .in_block
         call    read_block
 .in_block:
-        dec     word [block_left]
-        mov     di, char_code
+        mov     si, char_code
         call    decode_symbol
         cmp     ax, 256
         jae     .match
@@ -575,23 +557,21 @@ decode:
         jmp     .huffman
 .match: sub     ax, 253
         xchg    dx, ax
-        mov     di, aux_code
+        mov     si, aux_code
         call    decode_symbol
         mov     cx, ax
         jcxz    .distance
         dec     cx
-        mov     bx, 1
-        shl     bx, cl
-        call    get_bits
-        add     ax, bx
+        mov     ax, 1               ; the leading one, then the bits after it
+        call    more_bits
 .distance:
-        ; ax = distance - 1
-        mov     bx, [window_pos]
+        ; ax = distance - 1; the window lies on a multiple of its size
+        mov     bx, di
         sub     bx, ax
         dec     bx
         mov     cx, dx
 .copy:  and     bx, WINDOW_SIZE - 1
-        mov     al, [window + bx]
+        mov     al, [bx + window]
         call    put_byte
         inc     bx
         dec     cx
@@ -601,46 +581,58 @@ decode:
 .done:  call    flush
         jmp     skip_data
 
+; the code tables of the next block; keeps di
 read_block:
-        mov     cx, 16
+        push    di
+        mov     cl, 16
         call    get_bits
-        mov     [block_left], ax
-        mov     ax, (AUX_SYMBOLS << 8) | 5
-        mov     dl, 3
+        dec     ax
+        mov     [var(block_left)], ax
+        mov     cl, 5
+        mov     bx, AUX_SYMBOLS
+        mov     dx, 3
         call    read_aux_lengths
         call    read_char_lengths
-        mov     ax, (14 << 8) | 4
-        mov     dl, 0xFF
-        ; fall through
+        mov     cl, 4
+        mov     bx, 14
+        mov     dx, 0xFF
+        call    read_aux_lengths
+        pop     di
+        ret
 
-; al = count bits, ah = most entries, dl = entry after which a zero run follows
-read_aux_lengths:
-        mov     [count_bits], al
-        mov     [max_count], ah
-        mov     [special], dl
-        mov     di, aux_lengths
-        mov     cx, AUX_SYMBOLS
-        xor     al, al
-        rep     stosb
-        mov     cl, [count_bits]
+; cl = count bits, bx = most entries, si = the code's table. ax = entries, ZF clear;
+; a count of 0 makes the code the constant symbol in the next cl bits, ZF set.
+read_count:
+        push    cx
         call    get_bits
-        mov     bl, [max_count]
-        xor     bh, bh
+        pop     cx
         cmp     ax, bx
         ja      bad_data
         or      ax, ax
-        jnz     .list
-        mov     cl, [count_bits]
+        jnz     .done
         call    get_bits
         cmp     ax, bx
         jae     bad_data
-        mov     [aux_code + T_CONST], ax
-        ret
-.list:  mov     [entries], ax
+        mov     [si + T_CONST], ax
+        xor     ax, ax
+.done:  ret
+
+; cl = count bits, bx = most entries, dx = entry after which a zero run follows
+read_aux_lengths:
+        mov     di, aux_lengths
+        push    cx
+        mov     cx, AUX_SYMBOLS
+        xor     al, al
+        rep     stosb
+        pop     cx
+        mov     si, aux_code
+        call    read_count
+        jz      .done
+        xchg    si, ax              ; si = entries
         xor     di, di
-.entry: cmp     di, [entries]
+.entry: cmp     di, si
         jae     .build
-        mov     cx, 3
+        mov     cl, 3
         call    get_bits
         cmp     al, 7
         jne     .store
@@ -650,12 +642,11 @@ read_aux_lengths:
         cmp     al, 16
         ja      bad_data
         jmp     .ones
-.store: mov     [aux_lengths + di], al
+.store: mov     [di + aux_lengths], al
         inc     di
-        mov     ax, di
-        cmp     al, [special]
+        cmp     di, dx
         jne     .entry
-        mov     cx, 2
+        mov     cl, 2
         call    get_bits
         add     di, ax
         jmp     .entry
@@ -663,52 +654,44 @@ read_aux_lengths:
         mov     cx, bx
         mov     di, aux_code
         jmp     build_code
+.done:  ret
 
 read_char_lengths:
         mov     di, char_lengths
         mov     cx, CHAR_SYMBOLS
         xor     al, al
         rep     stosb
-        mov     cx, 9
-        call    get_bits
-        cmp     ax, CHAR_SYMBOLS
-        ja      bad_data
-        or      ax, ax
-        jnz     .list
-        mov     cx, 9
-        call    get_bits
-        cmp     ax, CHAR_SYMBOLS
-        jae     bad_data
-        mov     [char_code + T_CONST], ax
-        ret
-.list:  mov     [entries], ax
+        mov     cl, 9
+        mov     bx, CHAR_SYMBOLS
+        mov     si, char_code
+        call    read_count
+        jz      read_aux_lengths.done
+        xchg    di, ax              ; di = entries
         xor     bx, bx
-.entry: cmp     bx, [entries]
+.entry: cmp     bx, di
         jae     .build
-        mov     di, aux_code
+        mov     si, aux_code
         call    decode_symbol
-        cmp     ax, 2
+        sub     ax, 2
         ja      .length
-        or      ax, ax
-        jnz     .run_bits
+        ; 0, 1, 2 less 2: one zero, 3 + 4 bits of them, 20 + 9 bits of them
         inc     ax
-        jmp     .zeros
-.run_bits:
-        mov     cx, 4
+        js      .one
+        mov     cl, 4
         mov     dx, 3
-        dec     ax
         jz      .run
         mov     cl, 9
         mov     dl, 20
 .run:   call    get_bits
         add     ax, dx
+        jmp     .zeros
+.one:   neg     ax
 .zeros: add     bx, ax
         cmp     bx, CHAR_SYMBOLS
         ja      bad_data
         jmp     .entry
 .length:
-        sub     al, 2
-        mov     [char_lengths + bx], al
+        mov     [bx + char_lengths], al
         inc     bx
         jmp     .entry
 .build: mov     si, char_lengths
@@ -718,12 +701,12 @@ read_char_lengths:
 
 ; canonical code from cx lengths at si into the table at di; only complete codes
 build_code:
-        mov     word [di + T_CONST], NOT_CONSTANT
         push    cx
         push    di
-        add     di, T_COUNTS
+        mov     ax, NOT_CONSTANT
+        stosw
+        inc     ax                  ; no counts yet
         mov     cx, 17
-        xor     ax, ax
         rep     stosw
         pop     di
         pop     cx
@@ -733,24 +716,22 @@ build_code:
         mov     bl, al
         xor     bh, bh
         shl     bx, 1
-        inc     word [di + T_COUNTS + bx]
+        inc     word [bx + di + T_COUNTS]
         loop    .count
-        pop     cx
-        pop     si
         ; used symbols; none at all means a constant symbol 0
-        push    cx
         mov     cx, 16
         mov     bx, T_COUNTS + 2
         xor     dx, dx
         mov     ax, 1
-.fill:  add     dx, [di + bx]
+.fill:  add     dx, [bx + di]
         shl     ax, 1
-        sub     ax, [di + bx]
+        sub     ax, [bx + di]
         jc      .broken
         inc     bx
         inc     bx
         loop    .fill
         pop     cx
+        pop     si
         or      dx, dx
         jnz     .used
         mov     [di + T_CONST], dx
@@ -759,67 +740,62 @@ build_code:
         jmp     bad_data
 .used:  or      ax, ax
         jnz     .broken
-        ; first slot of each length
-        mov     bx, 2
-        xor     ax, ax
-.offsets:
-        mov     [slots + bx], ax
-        add     ax, [di + T_COUNTS + bx]
-        inc     bx
-        inc     bx
-        cmp     bx, 34
-        jb      .offsets
+        ; the symbols by length, each length in symbol order
+        add     di, T_SYMBOLS
+        mov     ax, 1
+.length:
+        push    si
+        push    cx
         xor     dx, dx
-.place: lodsb
-        or      al, al
-        jz      .unused
-        mov     bl, al
-        xor     bh, bh
-        shl     bx, 1
-        push    bx
-        mov     bx, [slots + bx]
-        shl     bx, 1
-        mov     [di + T_SYMBOLS + bx], dx
-        pop     bx
-        inc     word [slots + bx]
-.unused:
+.symbol:
+        cmp     [si], al
+        jne     .next
+        xchg    ax, dx
+        stosw
+        xchg    ax, dx
+.next:  inc     si
         inc     dx
-        loop    .place
+        loop    .symbol
+        pop     cx
+        pop     si
+        inc     ax
+        cmp     al, 16
+        jbe     .length
         ret
 
-; symbol of the code at di, bit by bit; ax
+; symbol of the code whose table is at si, bit by bit, in ax; spends si
 decode_symbol:
-        mov     ax, [di + T_CONST]
+        lodsw
         cmp     ax, NOT_CONSTANT
         jne     .done
         push    bx
         push    cx
         push    dx
-        push    si
         push    di
-        xor     dx, dx          ; code so far
-        xor     bx, bx          ; first code of this length
-        xor     si, si          ; symbols of shorter lengths
+        lea     bx, [si - 2]        ; the table
+        push    bx
+        lodsw                       ; si on the count of length 1
+        xor     dx, dx              ; code so far
+        xor     bx, bx              ; first code of this length
+        xor     di, di              ; symbols of shorter lengths
         mov     cx, 16
-.bit:   inc     di
-        inc     di
-        call    get_bit
+.bit:   call    get_bit
         rcl     dx, 1
         mov     ax, dx
         sub     ax, bx
-        cmp     ax, [di + T_COUNTS]
+        cmp     ax, [si]
         jb      .found
-        add     si, [di + T_COUNTS]
-        add     bx, [di + T_COUNTS]
+        lodsw
+        add     di, ax
+        add     bx, ax
         shl     bx, 1
         loop    .bit
         jmp     bad_data
-.found: add     si, ax
-        shl     si, 1
+.found: add     di, ax
+        shl     di, 1
+        pop     bx
+        mov     ax, [bx + di + T_SYMBOLS]
         pop     di
-        add     si, di
-        mov     ax, [si + T_SYMBOLS]
-        pop     si
         pop     dx
         pop     cx
         pop     bx
@@ -830,80 +806,77 @@ layout_small_end:
 ; ---------------------------------------------------------------- large form
 s_comspec       db "COMSPEC="
 s_batch         db "!.BAT", 0
+exec_offsets    dw command_tail, 0x5C, 0x6C
+option_letters  db "xa!"
+option_x        db 0            ; each flag follows its letter by three places
+option_a        db 0
+option_batch    db 0
 
 ; options and the output directory from the command line
 parse_args:
         mov     ax, 0x3700
         int     0x21
-        mov     [switch_char], dl
+        mov     ah, dl              ; the system's switch character
         mov     si, 0x81
 .word:  lodsb
-        cmp     al, ' '
-        je      .word
-        cmp     al, 9
-        je      .word
-        jb      .done
         cmp     al, 13
         je      .done
+        cmp     al, ' '             ; blanks, tabs and any other control character
+        jbe     .word
         cmp     al, '-'
         je      .option
-        cmp     al, [switch_char]
+        cmp     al, ah
         je      .option
         dec     si
         jmp     .directory
+.end_option:
+        dec     si
+        jmp     .word
 .option:
         lodsb
         cmp     al, ' '
         jbe     .end_option
         or      al, 0x20
-        mov     di, option_x
-        cmp     al, 'x'
-        je      .set
-        mov     di, option_a
-        cmp     al, 'a'
-        je      .set
-        mov     di, option_batch
-        cmp     al, '!'
-        je      .set
+        mov     di, option_letters
+        mov     cx, 3
+        repne   scasb
+        jne     .not_flag
+        mov     byte [di + 2], 1
+        jmp     .option
+.not_flag:
         cmp     al, 'e'
         jne     .option
-        jmp     .directory
-.set:   mov     byte [di], 1
-        jmp     .option
-.end_option:
-        dec     si
-        jmp     .word
 .directory:
         mov     di, out_dir
 .copy:  lodsb
-        cmp     al, ' '
-        jbe     .copied
         stosb
-        jmp     .copy
-.copied:
+        cmp     al, ' '
+        ja      .copy
         dec     si
-        mov     byte [di], 0
+        dec     di                  ; on the blank: the terminator's place
         cmp     di, out_dir
-        je      .word
+        je      .copied
         mov     al, [di - 1]
         cmp     al, '/'
-        je      .word
+        je      .copied
         cmp     al, '\'
-        je      .word
+        je      .copied
         cmp     al, ':'
-        je      .word
-        mov     ax, '\'
-        stosw
+        je      .copied
+        mov     al, '\'
+        stosb
+.copied:
+        mov     byte [di], 0
         jmp     .word
 .done:  ret
 
 ; out_path = output directory + stored path, kept below the directory
 large_path:
-        mov     byte [no_question], 0
+        mov     byte [var(no_question)], 0
         mov     si, out_dir
         mov     di, out_path
         call    copy_string
-        mov     si, [name_part]
+        mov     si, [var(name_part)]
         cmp     byte [option_x], 0
         jne     .component
         mov     si, stored_name
@@ -911,40 +884,33 @@ large_path:
         jne     .component
         inc     si
         inc     si
+        ; each component goes on at di; empty ones, "." and ".." are taken back
 .component:
-        lodsb
-        cmp     al, '/'
-        je      .component
-        or      al, al
-        jz      .built
-        dec     si
-        cmp     al, '.'
-        jne     .copy
-        mov     al, [si + 1]
-        cmp     al, '.'
-        jne     .dot
-        mov     al, [si + 2]
-.dot:   or      al, al
-        jz      .skip
-        cmp     al, '/'
-        jne     .copy
-.skip:  lodsb
-        or      al, al
-        jz      .built
-        cmp     al, '/'
-        jne     .skip
-        jmp     .component
+        mov     bx, di
 .copy:  lodsb
-        or      al, al
-        jz      .built
         cmp     al, '/'
-        je      .directory
+        je      .cut
         stosb
-        jmp     .copy
-.directory:
+        or      al, al
+        jnz     .copy
+        dec     di
+.cut:   mov     cx, di
+        sub     cx, bx
+        cmp     cx, 2
+        ja      .keep
+        jcxz    .drop
+        cmp     byte [bx], '.'
+        jne     .keep
+        cmp     byte [di - 1], '.'
+        jne     .keep
+.drop:  mov     di, bx
+        jmp     .next
+.keep:  or      al, al
+        jz      .built
         mov     al, '\'
         stosb
-        jmp     .component
+.next:  or      al, al
+        jnz     .component
 .built: mov     byte [di], 0
         call    check_path
 
@@ -954,12 +920,7 @@ large_path:
         or      al, al
         jz      .walked
         call    is_lead_byte
-        jnc     .single
-        lodsb
-        or      al, al
-        jz      .walked
-        jmp     .walk
-.single:
+        jc      .lead
         cmp     al, '\'
         je      .separator
         cmp     al, '/'
@@ -976,10 +937,13 @@ large_path:
         int     0x21
         mov     [si - 1], bl
         jmp     .walk
+.lead:  lodsb
+        or      al, al
+        jnz     .walk
 .walked:
         cmp     byte [option_batch], 0
         je      .done
-        mov     si, [name_part]
+        mov     si, [var(name_part)]
         mov     di, s_batch
 .compare:
         lodsb
@@ -992,7 +956,7 @@ large_path:
         jne     .done
         or      al, al
         jnz     .compare
-        inc     byte [no_question]
+        inc     byte [var(no_question)]
         mov     si, out_path
         mov     di, batch_path
         call    copy_string
@@ -1001,18 +965,18 @@ large_path:
 set_attributes:
         cmp     byte [option_a], 0
         je      .done
-        mov     cl, [header + 19]
+        mov     cl, [var(header + 19)]
         and     cx, 0x27
         mov     dx, out_path
         mov     ax, 0x4301
         int     0x21
 .done:  ret
 
-; "!.BAT" through the command processor
+; "!.BAT" through the command processor, and the end
 run_batch:
         cmp     byte [batch_path], 0
         je      .done
-        mov     bx, 0x1000
+        mov     bx, 0x1000          ; es = PSP: keep our 64 KiB, free the rest
         mov     ah, 0x4A
         int     0x21
         mov     di, command_tail + 1
@@ -1023,16 +987,19 @@ run_batch:
         mov     si, batch_path
         call    copy_string
         mov     byte [di], 13
-        sub     di, command_tail + 1
         xchg    ax, di
+        sub     ax, command_tail + 1
         mov     [command_tail], al
-        mov     word [exec_block + 2], command_tail
-        mov     word [exec_block + 6], 0x5C
-        mov     word [exec_block + 10], 0x6C
-        mov     [exec_block + 4], cs
-        mov     [exec_block + 8], cs
-        mov     [exec_block + 12], cs
-        mov     es, [0x2C]
+        ; our environment, the command tail and the two FCBs of our PSP
+        mov     di, exec_block + 2
+        mov     si, exec_offsets
+        mov     cx, 3
+.pointer:
+        movsw
+        mov     ax, cs
+        stosw
+        loop    .pointer
+        mov     es, [0x2C]          ; until the exec, or .restore
         xor     di, di
 .find:  cmp     byte [es:di], 0
         je      .restore
@@ -1046,20 +1013,20 @@ run_batch:
         repne   scasb
         jmp     .find
 .found: mov     dx, di
-        push    ds
-        pop     es
+        push    es
+        pop     ds                  ; ds:dx = the command processor's path
+        push    ss
+        pop     es                  ; es:bx = the parameter block
         mov     bx, exec_block
-        push    ds
-        mov     [saved_sp], sp
-        mov     ds, [0x2C]
         mov     ax, 0x4B00
         int     0x21
-        cli
+        ; DOS 2 keeps no register but cs:ip across the exec
         mov     ax, cs
+        cli
         mov     ss, ax
-        mov     sp, [cs:saved_sp]
+        mov     sp, stack_top
         sti
-        pop     ds
+        jmp     exit_0
 .restore:
         push    ds
         pop     es
@@ -1074,34 +1041,24 @@ archive_handle  resw 1
 out_handle      resw 1
 writing_file    resb 1
 no_question     resb 1
-in_pos          resw 1
-in_len          resw 1
-budget          resd 1
-remaining       resd 1
-crc             resw 1
-window_pos      resw 1
+in_next         resw 1
+in_end          resw 1
+crc             resw 1          ; these three in this order, for decode
 block_left      resw 1
-bit_byte        resb 1
-bits_left       resb 1
-count_bits      resb 1
-max_count       resb 1
-special         resb 1
-entries         resw 1
+bit_buffer      resw 1
 key             resb 1
 name_part       resw 1
-switch_char     resb 1
-option_x        resb 1
-option_a        resb 1
-option_batch    resb 1
-saved_sp        resw 1
+bp_base:
 header          resb 258
+packed_left     equ header + 7      ; counted down as the data is read
+original_size   equ header + 11
+output_left     equ header + 11     ; counted down as the file is written
 stored_name     resb 256
 out_dir         resb PATH_LIMIT + 3
 out_path        resb 512
 batch_path      resb PATH_LIMIT + 1
 command_tail    resb 136
 exec_block      resw 7
-slots           resw 17
 aux_lengths     resb AUX_SYMBOLS
 char_lengths    resb CHAR_SYMBOLS
 aux_code        resb T_SYMBOLS + AUX_SYMBOLS * 2
@@ -1109,5 +1066,6 @@ char_code       resb T_SYMBOLS + CHAR_SYMBOLS * 2
 crc_table       resw 256
 bss_end:
 in_buffer       resb INBUF_SIZE
+                alignb WINDOW_SIZE
 window          resb WINDOW_SIZE
 stack_top       equ 0xFFFE

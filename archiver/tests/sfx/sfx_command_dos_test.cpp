@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,6 +106,69 @@ INSTANTIATE_TEST_SUITE_P(Forms, SfxUnderDos,
                          ::testing::Values(DosCase{"", "", "", false}, DosCase{"-x", "", "", true},
                                            DosCase{"-x", " OUT", "OUT\\", true},
                                            DosCase{"-x", " -x OUT", "OUT\\", false}));
+
+struct StartCase {
+    std::string program;  // where the program made by zok lies
+    std::string before;   // a shell line run first, in the current directory
+    std::string command;
+    std::string current;  // the current directory; it holds no program of the name in the name field
+};
+
+// How users start the program, each case from a directory of its own, all in one session.
+const std::vector<StartCase> start_cases = {
+    {"D:\\ARC.EXE", "", "D:\\ARC.EXE", "C:\\DRIVE"},
+    {"C:\\BIN\\ARC.EXE", "SET PATH=Z:\\;C:\\BIN", "ARC", "C:\\PATH"},
+    {"C:\\UP\\ARC.EXE", "", "..\\ARC.EXE", "C:\\UP\\SUB"},
+    {"C:\\OWN\\ARC.EXE", "", "ARC.EXE", "C:\\OWN"},
+    {"D:\\ARC.EXE", "COPY D:\\ARC.EXE OTHER.EXE", "OTHER", "C:\\RENAMED"},
+};
+
+class SfxStartedFromAnywhere : public SfxUnderDos {};
+
+TEST_P(SfxStartedFromAnywhere, FindsItselfByTheProgramPath) {
+    const DosCase& c = GetParam();
+    const std::vector<SourceMember> members = sample_members();
+    const fs::path dir = scratch_directory("sfx_anywhere");
+    put_source(dir / "ARC.LZH", members);
+    std::vector<std::string> args = {"s"};
+    if (!c.switch_word.empty()) args.push_back(c.switch_word);
+    args.push_back("ARC.LZH");
+    ASSERT_EQ(run_zok({.args = args, .cwd = dir}).status, 0);
+
+    DosBox box;
+    std::vector<DosStep> steps;
+    for (const StartCase& start : start_cases) {
+        fs::create_directories(box.host_path(start.current));
+        fs::create_directories(box.host_path(start.program).parent_path());
+        fs::copy_file(dir / "ARC.EXE", box.host_path(start.program), fs::copy_options::overwrite_existing);
+        steps.push_back({{"CD " + start.current}, start.command + c.arguments, ""});
+        if (!start.before.empty()) steps.back().before.push_back(start.before);
+    }
+    // DOS before 3 passes no program path: only the name field is left, and it finds nothing here.
+    fs::create_directories(box.host_path("C:\\OLD"));
+    steps.push_back({{"CD C:\\OLD", "VER SET 2 11"}, "D:\\ARC.EXE" + c.arguments, ""});
+
+    const std::vector<DosRun> runs = box.run_session(steps);
+    for (std::size_t i = 0; i < start_cases.size(); ++i) {
+        const StartCase& start = start_cases[i];
+        ASSERT_TRUE(runs[i].finished) << "the program did not end";
+        EXPECT_EQ(runs[i].exit_code, 0) << start.command << " in " << start.current << ":\n" << runs[i].output;
+        for (const auto& [m, level] : members) {
+            std::string path = c.keeps_directories ? m.name : m.name.substr(m.name.rfind('/') + 1);
+            std::replace(path.begin(), path.end(), '/', '\\');
+            EXPECT_TRUE(box.read_file(start.current + "\\" + c.directory + path) == m.data)
+                << start.command << " in " << start.current << ": " << path;
+        }
+    }
+    const DosRun& old = runs.back();
+    EXPECT_EQ(old.exit_code, 1);
+    EXPECT_THAT(old.output, HasSubstr(")Rename to ARC.EXE\r\n"));
+    EXPECT_TRUE(fs::is_empty(box.host_path("C:\\OLD")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SfxStartedFromAnywhere,
+                         ::testing::Values(DosCase{"", "", "", false}, DosCase{"-x", " OUT", "OUT\\", true}),
+                         [](const auto& test) { return test.param.switch_word.empty() ? "Small" : "Large"; });
 
 // zok finds the members behind the program; the warning of T belongs to ".LZH" names only.
 TEST(SfxReadByZok, ListTestAndExtractReadThroughTheProgram) {

@@ -373,7 +373,7 @@ TEST_P(EscapeTest, StoredPathsStayInsideTheOutputDirectory) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(box.drive())) {
         if (entry.is_regular_file()) ++entries;
     }
-    EXPECT_EQ(entries, 5u) << "SFX.EXE, ANS.TXT, OUT.TXT, RC.TXT and the member only";
+    EXPECT_EQ(entries, 2u) << "SFX.EXE and the member only";
 }
 
 INSTANTIATE_TEST_SUITE_P(
