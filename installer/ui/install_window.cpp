@@ -1,6 +1,9 @@
 #include "install_window.h"
 
+#include "dialog_resources.h"
 #include "window_styles.h"
+
+#include <desktop/qt_text.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -19,7 +22,7 @@ InstallWindow::InstallWindow(WindowSystem& windows, std::string moduleFileName)
       sequence_({system_, dialogs_, boxes_, archiver_, starter_, progman_})
 {
     system_.SetMainWindow(this);
-    setWindowTitle(QStringLiteral("J8 installieren"));
+    setWindowTitle(desktop::ToQString(kInstallerTitle));
     setGeometry(QGuiApplication::primaryScreen()->geometry());
 }
 
