@@ -33,7 +33,7 @@ QMessageBox::Icon IconOf(unsigned style)
 int QtMessageBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption,
                          unsigned style)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(owner_ != nullptr ? owner_ : QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(IconOf(style));
     box.setWindowTitle(ToQString(caption ? *caption : std::u16string(kDefaultCaption)));

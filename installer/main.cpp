@@ -4,6 +4,7 @@
 #include "ui/qt_system.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     std::string moduleFileName = inskit::RunningProgramFile();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Setup"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/APPICON")));
     inskit::WindowSystem windows;
     const auto programManager = inskit::ProgramManager::StartIfAvailable(windows);
     inskit::InstallWindow window(windows, std::move(moduleFileName));

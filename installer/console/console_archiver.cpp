@@ -45,6 +45,20 @@ bool ConsoleArchiver::WindowsOpen() const
     return false;
 }
 
+void ConsoleArchiver::HoldWindows()
+{
+    for (const QPointer<ConsoleWindow>& window : windows_)
+        if (window)
+            window->Hold();
+}
+
+void ConsoleArchiver::ReleaseWindows()
+{
+    for (const QPointer<ConsoleWindow>& window : windows_)
+        if (window)
+            window->Release();
+}
+
 ConsoleWindow* ConsoleArchiver::LatestWindow() const
 {
     return windows_.empty() ? nullptr : windows_.back().data();

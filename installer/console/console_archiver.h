@@ -19,8 +19,10 @@ public:
 
     unsigned Start(std::string_view commandLine) override;
     bool Running() override;
-    // A console stays open for a moment after its run.
+    // A console stays open for a moment after its run, and as long as it is held.
     bool WindowsOpen() const;
+    void HoldWindows();
+    void ReleaseWindows();
     // The window of the latest run, while it is open.
     ConsoleWindow* LatestWindow() const;
 

@@ -78,7 +78,28 @@ void ConsoleWindow::CheckProgram()
     ReadOutput();
     watch_->stop();
     running_ = false;
-    QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
+    QTimer::singleShot(kCloseDelayMs, this, [this] {
+        closeDue_ = true;
+        CloseWhenFree();
+    });
+}
+
+void ConsoleWindow::Hold()
+{
+    ++holds_;
+}
+
+void ConsoleWindow::Release()
+{
+    if (holds_ > 0)
+        --holds_;
+    CloseWhenFree();
+}
+
+void ConsoleWindow::CloseWhenFree()
+{
+    if (closeDue_ && holds_ == 0)
+        close();
 }
 
 void ConsoleWindow::SendKeys(std::string_view bytes)

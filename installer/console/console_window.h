@@ -13,7 +13,8 @@ namespace inskit {
 
 // The archiver's DOS window: shows the console of a program running on our
 // pseudo-terminal, sends it the keys typed here, and closes itself a moment
-// after the program has ended.
+// after the program has ended, but not while it is held: a box that speaks of
+// the run is read beside the console.
 class ConsoleWindow final : public QWidget {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ public:
     ~ConsoleWindow() override;
 
     bool ProgramRunning() const { return running_; }
+    void Hold();
+    void Release();
     const ConsoleScreen& Screen() const { return screen_; }
 
 protected:
@@ -37,6 +40,7 @@ protected:
 private:
     void ReadOutput();
     void CheckProgram();
+    void CloseWhenFree();
     void SendKeys(std::string_view bytes);
     QSize CellSize() const;
 
@@ -45,6 +49,8 @@ private:
     QSocketNotifier* notifier_;
     QTimer* watch_;
     bool running_ = true;
+    int holds_ = 0;
+    bool closeDue_ = false;
 };
 
 }  // namespace inskit

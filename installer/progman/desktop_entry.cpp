@@ -56,12 +56,14 @@ std::string ApplicationEntryText(const DesktopEntry& entry)
         text += "Path=" + EscapeValue(entry.workingDirectory) + "\n";
     if (entry.icon)
         text += "Icon=" + EscapeValue(*entry.icon) + "\n";
+    if (!entry.windowClass.empty())
+        text += "StartupWMClass=" + EscapeValue(entry.windowClass) + "\n";
     return text;
 }
 
-std::string DirectoryEntryText(std::string_view name)
+std::string DirectoryEntryText(std::string_view name, std::string_view icon)
 {
-    return "[Desktop Entry]\nType=Directory\nName=" + EscapeValue(name) + "\n";
+    return "[Desktop Entry]\nType=Directory\nName=" + EscapeValue(name) + "\nIcon=" + EscapeValue(icon) + "\n";
 }
 
 }  // namespace inskit

@@ -18,9 +18,10 @@ struct DesktopEntry {
     std::vector<std::string> command;  // program and arguments
     std::string workingDirectory;  // empty: none
     std::optional<std::string> icon;
+    std::string windowClass;  // empty: none
 };
 
 std::string ApplicationEntryText(const DesktopEntry& entry);
-std::string DirectoryEntryText(std::string_view name);
+std::string DirectoryEntryText(std::string_view name, std::string_view icon);
 
 }  // namespace inskit

@@ -1,6 +1,7 @@
 #include "freedesktop_menu.h"
 
 #include "desktop_entry.h"
+#include "group_icon.h"
 
 #include <desktop/program_start.h>
 
@@ -22,6 +23,17 @@ namespace {
 
 constexpr std::string_view kVendor = "j8-";
 constexpr std::array<std::string_view, 3> kIconExtensions = {".png", ".svg", ".xpm"};
+constexpr std::string_view kIconTool = "xdg-icon-resource";
+
+// Programs of the package that the desktop knows by name: the icon their item
+// shows, and the window class that ties their windows to the item. Their image
+// beside the program is installed under that icon name.
+struct KnownProgram {
+    std::string_view file;
+    std::string_view icon;
+    std::string_view windowClass;
+};
+constexpr KnownProgram kKnownPrograms[] = {{"ALRM.EXE", "alrm", "alrm"}};
 
 std::string FileNamePart(std::string_view text)
 {
@@ -33,10 +45,54 @@ std::string FileNamePart(std::string_view text)
     return part;
 }
 
+// Also the name of the group's icon.
+std::string GroupFileName(const std::string& group)
+{
+    return std::string(kVendor) + FileNamePart(group);
+}
+
 bool IsRegularFile(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string FindInPath(std::string_view program)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "";
+    while (!dirs.empty()) {
+        const std::size_t colon = dirs.find(':');
+        const std::string dir(dirs.substr(0, colon));
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + std::string(program);
+        if (IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos)
+            break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return {};
+}
+
+const KnownProgram* KnownProgramOf(const std::string& program)
+{
+    const std::string name = program.substr(program.rfind('/') + 1);
+    for (const KnownProgram& known : kKnownPrograms)
+        if (strcasecmp(name.c_str(), std::string(known.file).c_str()) == 0)
+            return &known;
+    return nullptr;
+}
+
+// The width of a PNG image, from its header; 0 when it is none.
+int PngSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size()) || header[1] != 'P' || header[2] != 'N' ||
+        header[3] != 'G')
+        return 0;
+    const unsigned width = header[16] << 24u | header[17] << 16u | header[18] << 8u | header[19];
+    return width <= 1024 ? static_cast<int>(width) : 0;
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -91,6 +147,14 @@ bool WriteFile(const std::string& path, const std::string& text)
     return static_cast<bool>(out.flush());
 }
 
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    return in && static_cast<bool>(out.flush());
+}
+
 bool Run(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
@@ -142,27 +206,26 @@ private:
 
 std::string FreedesktopMenu::FindTool()
 {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "";
-    while (!dirs.empty()) {
-        const std::size_t colon = dirs.find(':');
-        const std::string dir(dirs.substr(0, colon));
-        const std::string candidate = (dir.empty() ? "." : dir) + "/xdg-desktop-menu";
-        if (IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (colon == std::string_view::npos)
-            break;
-        dirs.remove_prefix(colon + 1);
-    }
-    return {};
+    return FindInPath("xdg-desktop-menu");
 }
 
-FreedesktopMenu::FreedesktopMenu(std::string tool) : tool_(std::move(tool)) {}
+FreedesktopMenu::FreedesktopMenu(std::string tool) : tool_(std::move(tool)), iconTool_(FindInPath(kIconTool)) {}
 
-// The submenu appears with its first item.
+// Icons are a nicety: without the tool, or when it fails, the items still work.
+void FreedesktopMenu::InstallIcon(const std::string& image, int size, const std::string& name) const
+{
+    if (!iconTool_.empty() && size > 0)
+        Run({iconTool_, "install", "--mode", "user", "--novendor", "--size", std::to_string(size), image, name});
+}
+
+// The submenu appears with its first item; its icon is there before.
 bool FreedesktopMenu::CreateGroup(const std::string& name)
 {
     groups_.insert(name);
+    ScratchDirectory scratch;
+    const std::string icon = scratch.Add(GroupFileName(name) + ".xpm");
+    if (scratch.Valid() && WriteFile(icon, GroupIconXpm()))
+        InstallIcon(icon, kGroupIconSize, GroupFileName(name));
     return true;
 }
 
@@ -185,14 +248,21 @@ bool FreedesktopMenu::AddItem(const std::string& group, const std::string& comma
         entry.workingDirectory = DirectoryOf(program);
         entry.icon = IconBeside(program);
     }
-
     ScratchDirectory scratch;
     if (!scratch.Valid())
         return false;
-    const std::string groupFile = std::string(kVendor) + FileNamePart(group);
+    // The icon tool takes only lower-case extensions.
+    if (const KnownProgram* known = KnownProgramOf(program)) {
+        const std::string image = scratch.Add(std::string(known->icon) + ".png");
+        if (entry.icon && PngSize(*entry.icon) > 0 && CopyFile(*entry.icon, image))
+            InstallIcon(image, PngSize(image), std::string(known->icon));
+        entry.icon = std::string(known->icon);
+        entry.windowClass = known->windowClass;
+    }
+    const std::string groupFile = GroupFileName(group);
     const std::string directoryFile = scratch.Add(groupFile + ".directory");
     const std::string itemFile = scratch.Add(groupFile + "-" + FileNamePart(entry.name) + ".desktop");
-    return WriteFile(directoryFile, DirectoryEntryText(group)) &&
+    return WriteFile(directoryFile, DirectoryEntryText(group, groupFile)) &&
            WriteFile(itemFile, ApplicationEntryText(entry)) &&
            Run({tool_, "install", "--mode", "user", directoryFile, itemFile});
 }

@@ -8,8 +8,8 @@
 namespace inskit {
 
 // Program groups as submenus of the freedesktop menu, installed for the user by
-// xdg-desktop-menu. Files are named after group and title, so installing again
-// replaces them.
+// xdg-desktop-menu, with their icons in the user's icon theme (xdg-icon-resource).
+// Files are named after group and title, so installing again replaces them.
 class FreedesktopMenu final : public ProgramGroups {
 public:
     // The tool found through PATH, or nothing.
@@ -22,7 +22,10 @@ public:
                  const std::string& title) override;
 
 private:
+    void InstallIcon(const std::string& image, int size, const std::string& name) const;
+
     std::string tool_;
+    std::string iconTool_;
     std::set<std::string> groups_;
 };
 

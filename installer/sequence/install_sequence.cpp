@@ -106,7 +106,12 @@ bool InstallSequence::StartArchiver(const std::string& commandLine)
     const unsigned result = s_.archiver.Start(commandLine);
     if (result >= 32)
         return true;
-    Fail(std::u16string(kArchiverNotStarted) + Utf16Of(std::to_string(result)));
+    std::u16string_view words = kUnknownStartError;
+    for (const StartErrorText& error : kStartErrorTexts)
+        if (error.code == result)
+            words = error.words;
+    Fail(std::u16string(kArchiverNotStarted) + Utf16Of(std::to_string(result)) + u": " + std::u16string(words) +
+         u".");
     return false;
 }
 

@@ -37,6 +37,18 @@ inline constexpr std::string_view kSecondMarker = "/ALRM.EXE";
 // What the installer adds of its own: a failed start of the archiver, and an
 // archiver that ended without leaving the file waited for.
 inline constexpr std::u16string_view kArchiverNotStarted = u"ZOK kann nicht gestartet werden! Fehler ";
+// WinExec's codes in words; the box shows "code: words."
+struct StartErrorText {
+    unsigned code;
+    std::u16string_view words;
+};
+inline constexpr StartErrorText kStartErrorTexts[] = {
+    {0, u"zu wenig Speicher"},
+    {2, u"Datei nicht gefunden"},
+    {3, u"Verzeichnis nicht gefunden"},
+    {11, u"keine Berechtigung oder kein ausführbares Programm"},
+};
+inline constexpr std::u16string_view kUnknownStartError = u"unbekannter Fehler";
 inline constexpr std::u16string_view kMarkerMissing = u"ZOK ist beendet, aber ";
 inline constexpr std::u16string_view kMarkerMissingSuffix = u" fehlt!";
 inline constexpr std::u16string_view kCannotEnterDirectory =

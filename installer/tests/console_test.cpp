@@ -1,8 +1,11 @@
 #include "console/console_archiver.h"
 #include "console/console_window.h"
+#include "modal.h"
 #include "scratch.h"
+#include "ui/installer_boxes.h"
 #include "wait_until.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
@@ -37,6 +40,29 @@ TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt)
     window->close();
     EXPECT_TRUE(window) << "closed while the program ran";
     EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }));
+}
+
+// The box that reports a run's end must not go with the console that closes
+// itself after the run, and the console stays beside the box until it is answered.
+TEST(InstallerBoxes, BoxBelongsToTheBackdropAndTheConsoleWaitsForTheAnswer)
+{
+    QWidget backdrop;
+    backdrop.show();
+    ConsoleArchiver archiver;
+    ASSERT_EQ(archiver.Start("/bin/sh -c true"), 33u);
+    QPointer<ConsoleWindow> console = archiver.LatestWindow();
+    QApplication::setActiveWindow(console);
+    InstallerBoxes boxes(backdrop, archiver);
+    bool consoleStayed = false;
+    WhenModalOpens([&](QWidget* box) {
+        EXPECT_EQ(box->parentWidget(), &backdrop);
+        QTest::qWait(ConsoleWindow::kCloseDelayMs + 1000);
+        consoleStayed = console && !console->ProgramRunning();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(boxes.Show(u"ZOK ist beendet, aber VIVIZE3.EXE fehlt!", std::nullopt, 0x2010), 1);
+    EXPECT_TRUE(consoleStayed);
+    EXPECT_TRUE(WaitUntil([&] { return console.isNull(); }));
 }
 
 struct StartCase {

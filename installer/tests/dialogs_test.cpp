@@ -91,10 +91,16 @@ TEST(PresetDialog, AbbrechenEndsWithoutAChoice)
     EXPECT_EQ(choice, (PresetChoice{1, 0, 0}));
 }
 
-TEST(LastDialog, HasNoTitleBarAndShowsTheInstallersIcon)
+TEST(LastDialog, HasNoTitleBarButAFrameAndShowsTheInstallersIcon)
 {
     WhenModalOpens([](QWidget* dialog) {
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(dialog->windowTitle(), "J8 installieren");
+        const QImage image = dialog->grab().toImage();
+        const QColor edge = dialog->palette().color(QPalette::WindowText);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
+            EXPECT_EQ(image.pixelColor(corner), edge) << corner.x() << "," << corner.y();
+        EXPECT_NE(image.pixelColor(2, image.height() / 2), image.pixelColor(image.width() / 2, image.height() - 10));
         EXPECT_EQ(dialog->size(), Units(dialog, 0, 0, 158, 76).size());
         EXPECT_EQ(ControlOf<QLabel>(dialog, 101)->text(), "Das war's schon!");
         EXPECT_EQ(ControlOf<QLabel>(dialog, 102)->text(), "Die Installation von J8 ist abgeschlossen!");

@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(DesktopEntry, ExecQuoting,
 
 TEST(DesktopEntry, ValueEscapingDoublesBackslashes)
 {
-    const DesktopEntry entry{"Wecker", {"/a b/c\\d"}, "/a b", std::nullopt};
-    EXPECT_EQ(ApplicationEntryText(entry),
-              "[Desktop Entry]\nType=Application\nName=Wecker\nExec=\"/a b/c\\\\\\\\d\"\nPath=/a b\n");
+    const DesktopEntry entry{"Wecker", {"/a b/c\\d"}, "/a b", std::nullopt, "alrm"};
+    EXPECT_EQ(ApplicationEntryText(entry), "[Desktop Entry]\nType=Application\nName=Wecker\nExec=\"/a b/c\\\\\\\\d\"\nPath=/a "
+                                           "b\nStartupWMClass=alrm\n");
 }
 
 std::string ReadFile(const fs::path& path)
@@ -83,7 +83,9 @@ protected:
             std::ofstream(programDir_ / name) << "#!/bin/sh\necho \"$0\" > \"" << (root_ / "started").string() << "\"\n";
             fs::permissions(programDir_ / name, fs::perms::owner_all);
         }
-        std::ofstream(programDir_ / "alrm.xpm") << "/* XPM */\n";
+        // The header of a 64 x 64 PNG image.
+        std::ofstream(programDir_ / "ALRM.PNG", std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40", 24);
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     }
@@ -136,13 +138,32 @@ TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory
     EXPECT_EQ(KeyOf(calendar, "Exec"), "\"" + (programDir_ / "J8W.EXE").string() + "\"");
     EXPECT_EQ(KeyOf(alarm, "Name"), "Wecker");
     EXPECT_EQ(KeyOf(alarm, "Exec"), "\"" + (programDir_ / "ALRM.EXE").string() + "\"");
-    EXPECT_EQ(KeyOf(alarm, "Icon"), (programDir_ / "alrm.xpm").string());
     EXPECT_EQ(KeyOf(calendar, "Icon"), "");
+    EXPECT_EQ(KeyOf(calendar, "StartupWMClass"), "");
 
     const std::string menu = ReadFile(root_ / "config" / "menus" / "applications-merged" / "user-j8-J8.menu");
     EXPECT_NE(menu.find("<Directory>j8-J8.directory</Directory>"), std::string::npos);
     EXPECT_NE(menu.find("<Filename>j8-J8-J8.desktop</Filename>"), std::string::npos);
     EXPECT_NE(menu.find("<Filename>j8-J8-Wecker.desktop</Filename>"), std::string::npos);
+}
+
+// The alarm clock's windows belong to its item, and the group and the alarm
+// clock show their icons, installed in the user's icon theme.
+TEST_F(FreedesktopMenuTest, GroupAndAlarmClockHaveIconsAndTheAlarmClockItsWindowClass)
+{
+    Install();
+    const fs::path data = root_ / "data";
+    const std::string alarm = ReadFile(data / "applications" / "j8-J8-Wecker.desktop");
+    EXPECT_EQ(KeyOf(alarm, "Icon"), "alrm");
+    EXPECT_EQ(KeyOf(alarm, "StartupWMClass"), "alrm");
+    EXPECT_EQ(KeyOf(ReadFile(data / "desktop-directories" / "j8-J8.directory"), "Icon"), "j8-J8");
+    const fs::path icons = data / "icons" / "hicolor";
+    if (std::system("command -v xdg-icon-resource >/dev/null") != 0)
+        GTEST_SKIP() << "xdg-icon-resource is not installed; icon names checked only";
+    EXPECT_EQ(ReadFile(icons / "64x64" / "apps" / "alrm.png"), ReadFile(programDir_ / "ALRM.PNG"));
+    const std::string groupIcon = ReadFile(icons / "32x32" / "apps" / "j8-J8.xpm");
+    EXPECT_TRUE(groupIcon.starts_with("/* XPM */")) << groupIcon;
+    EXPECT_NE(groupIcon.find("\"32 32 "), std::string::npos);
 }
 
 TEST_F(FreedesktopMenuTest, EntriesAreValidAndTheirExecLinesStartThePrograms)

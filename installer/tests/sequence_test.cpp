@@ -350,15 +350,33 @@ TEST_F(Installation, CancelledPresetDialogLeavesTheUnpackedFiles)
     EXPECT_FALSE(dialogs_.lastShown);
 }
 
-TEST_F(Installation, ArchiverThatCannotStartIsReported)
+struct StartFailureCase {
+    unsigned code;
+    const char16_t* text;
+    friend void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << "code " << c.code; }
+};
+
+class ArchiverStartFailures : public Installation, public ::testing::WithParamInterface<StartFailureCase> {};
+
+// WinExec's code, and in words what it means.
+TEST_P(ArchiverStartFailures, AreReportedWithTheirReason)
 {
-    archiver_.result = desktop::kStartFileNotFound;
+    archiver_.result = GetParam().code;
     Run();
     EXPECT_EQ(system_.beeps, 1);
-    EXPECT_EQ(boxes_.shown,
-              (std::vector<ShownBox>{{u"ZOK kann nicht gestartet werden! Fehler 2", std::nullopt, 0x2010}}));
+    EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{GetParam().text, std::nullopt, 0x2010}}));
     EXPECT_FALSE(dialogs_.presetShownWith);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Installation, ArchiverStartFailures,
+    ::testing::Values(
+        StartFailureCase{0, u"ZOK kann nicht gestartet werden! Fehler 0: zu wenig Speicher."},
+        StartFailureCase{2, u"ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."},
+        StartFailureCase{3, u"ZOK kann nicht gestartet werden! Fehler 3: Verzeichnis nicht gefunden."},
+        StartFailureCase{11, u"ZOK kann nicht gestartet werden! Fehler 11: keine Berechtigung oder kein "
+                             u"ausführbares Programm."},
+        StartFailureCase{31, u"ZOK kann nicht gestartet werden! Fehler 31: unbekannter Fehler."}));
 
 TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile)
 {

@@ -6,6 +6,9 @@
 
 namespace inskit {
 
+// The main window's title, also the name of the windows that have no title bar.
+inline constexpr std::u16string_view kInstallerTitle = u"J8 installieren";
+
 // The framework's one-line input dialog; caption and prompt are set at run time.
 inline constexpr int kInputPromptId = 100;
 inline constexpr int kInputEditId = 101;

@@ -1,6 +1,9 @@
 #include "install_window.h"
 
+#include "dialog_resources.h"
 #include "window_styles.h"
+
+#include <desktop/qt_text.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -15,11 +18,11 @@ constexpr auto kStartEvent = static_cast<QEvent::Type>(QEvent::User + InstallWin
 
 InstallWindow::InstallWindow(WindowSystem& windows, std::string moduleFileName)
     : QWidget(nullptr, WindowFlagsOf(kMainWindowStyle)), system_(std::move(moduleFileName), windows),
-      dialogs_(this), archiver_(), starter_(), progman_(windows, boxes_, system_),
+      dialogs_(this), archiver_(), boxes_(*this, archiver_), starter_(), progman_(windows, boxes_, system_),
       sequence_({system_, dialogs_, boxes_, archiver_, starter_, progman_})
 {
     system_.SetMainWindow(this);
-    setWindowTitle(QStringLiteral("J8 installieren"));
+    setWindowTitle(desktop::ToQString(kInstallerTitle));
     setGeometry(QGuiApplication::primaryScreen()->geometry());
 }
 

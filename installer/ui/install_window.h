@@ -3,11 +3,11 @@
 #include "../console/console_archiver.h"
 #include "../progman/progman_client.h"
 #include "../sequence/install_sequence.h"
+#include "installer_boxes.h"
 #include "qt_dialogs.h"
 #include "qt_system.h"
 
 #include <desktop/program_start.h>
-#include <desktop/qt_message_boxes.h>
 
 #include <QWidget>
 
@@ -30,8 +30,8 @@ protected:
 private:
     QtSystem system_;
     QtDialogs dialogs_;
-    desktop::QtMessageBoxes boxes_;
     ConsoleArchiver archiver_;
+    InstallerBoxes boxes_;
     desktop::SpawnStarter starter_;
     ProgmanClient progman_;
     InstallSequence sequence_;

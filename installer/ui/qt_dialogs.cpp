@@ -8,16 +8,40 @@
 #include <desktop/qt_text.h>
 #include <desktop/resource_dialog.h>
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <array>
+#include <qdrawutil.h>
 
 namespace inskit {
 namespace {
 
 constexpr std::array<int, 3> kPresetButtons = {kGermanyId, kAustriaId, kSwitzerlandId};
+
+constexpr int kFrameWidth = 4;
+
+// A dialog frame without a title bar is one the window manager does not draw:
+// the dialog draws it itself, so that it does not look painted on the backdrop.
+class DialogFrame final : public QObject {
+public:
+    explicit DialogFrame(QWidget& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto& dialog = static_cast<QWidget&>(*watched);
+            QPainter painter(&dialog);
+            const QPalette& palette = dialog.palette();
+            qDrawPlainRect(&painter, dialog.rect(), palette.color(QPalette::WindowText));
+            qDrawShadePanel(&painter, dialog.rect().adjusted(1, 1, -1, -1), palette, false, kFrameWidth - 1);
+        }
+        return false;
+    }
+};
 
 // Modal to the main window only: the archiver's console, a program of its own
 // on Windows, stays usable while a dialog is open.
@@ -28,6 +52,8 @@ void ApplyStyle(QDialog& dialog, unsigned style)
     dialog.move(position);
     if (dialog.parentWidget() != nullptr)
         dialog.setWindowModality(Qt::WindowModal);
+    if ((style & WS_CAPTION) == WS_DLGFRAME)
+        new DialogFrame(dialog);
 }
 
 // Adds the radio buttons and the group box, and keeps the resource's tab order:
@@ -99,6 +125,9 @@ void QtDialogs::ShowLast()
 {
     desktop::ResourceDialog dialog(kLastDialog, parent_);
     ApplyStyle(dialog, kLastDialogStyle);
+    // Without a title bar its caption is never shown, but task lists name the
+    // window: by the installer's name, not the resource's "Untitled Dialog".
+    dialog.setWindowTitle(desktop::ToQString(kInstallerTitle));
     dialog.exec();
 }
 

@@ -6,6 +6,7 @@ namespace inskit {
 
 inline constexpr unsigned WS_POPUP = 0x80000000;
 inline constexpr unsigned WS_CAPTION = 0x00C00000;
+inline constexpr unsigned WS_DLGFRAME = 0x00400000;
 inline constexpr unsigned WS_SYSMENU = 0x00080000;
 inline constexpr unsigned WS_MINIMIZEBOX = 0x00020000;
 inline constexpr unsigned WS_MAXIMIZEBOX = 0x00010000;
