@@ -32,12 +32,17 @@ ListBox::ListBox(AppointmentList& list, std::function<void(Key)> onKey, QWidget*
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
     setFrameShape(QFrame::NoFrame);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (!following_)
-            list_.Select(current.isValid() ? current.row() : -1);
+    // The selection, not the current row: the view moves the current row by itself
+    // (on focus, when rows go), but only the user selects.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (following_)
+            return;
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        list_.Select(rows.isEmpty() ? -1 : rows.front().row());
     });
     list_.SetObserver(this);
 }
@@ -69,8 +74,31 @@ void ListBox::keyPressEvent(QKeyEvent* event)
 void ListBox::updateGeometries()
 {
     QListView::updateGeometries();
+    ShowScrollBarsAsNeeded();
     horizontalScrollBar()->setRange(0, std::max(0, list_.ScrollWidth() - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+// Both bars are decided from the list's own size, its scroll width and the height
+// of its rows, never from the viewport. Showing or hiding a bar changes only the
+// viewport, so the layout pass that follows reaches the same decision and stops.
+void ListBox::ShowScrollBarsAsNeeded()
+{
+    const QSize area = contentsRect().size();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    bool horizontal = false;
+    bool vertical = false;
+    // Each bar narrows the room of the other; the second round reaches the fixed point.
+    for (int round = 0; round < 2; ++round) {
+        horizontal = list_.ScrollWidth() > area.width() - (vertical ? barWidth : 0);
+        vertical = contentsSize().height() > area.height() - (horizontal ? barHeight : 0);
+    }
+    const auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    if (horizontalScrollBarPolicy() != policy(horizontal))
+        setHorizontalScrollBarPolicy(policy(horizontal));
+    if (verticalScrollBarPolicy() != policy(vertical))
+        setVerticalScrollBarPolicy(policy(vertical));
 }
 
 void ListBox::BeginInsert(int index)

@@ -27,7 +27,7 @@ private:
 };
 
 // The list control of the main window: keeps the list's selection, scrolls
-// horizontally over the list's scroll width, and hands Return, Insert and
+// horizontally over the list's scroll width (not over its widest line), and hands Return, Insert and
 // Delete to the window instead of handling them itself.
 class ListBox : public QListView, private AppointmentList::Observer {
     Q_OBJECT
@@ -50,6 +50,7 @@ private:
     void SelectionChanged(int index) override;
     void ScrollWidthChanged(int pixels) override;
     void ShowSelection(int index);
+    void ShowScrollBarsAsNeeded();
 
     AppointmentList& list_;
     std::function<void(Key)> onKey_;
