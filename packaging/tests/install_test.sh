@@ -75,6 +75,8 @@ complete_line() {
     _zok
     printf "%s\n" "${COMPREPLY[@]}" | sort | xargs' complete "$completion" "$@")
 }
+[ "$(bash --norc --noprofile -c 'source "$1"; complete -p zok' complete "$completion")" = "complete -F _zok zok" ] \
+  && pass "completion registered for zok" || fail "sourcing $completion registers no completion for zok"
 while IFS='|' read -r words wanted; do
   read -ra line <<<"$words"
   [ "${words: -1}" = " " ] && line+=("")
