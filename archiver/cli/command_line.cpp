@@ -65,12 +65,21 @@ public:
     CommandLine(Settings& settings, int argc, char** argv) : s_(settings), argc_(argc), argv_(argv) {}
 
     void gather() {
+        answer_help_or_version();
         start_up();
         while (auto word = next_word()) classify(*word);
         finish();
     }
 
 private:
+    // The options every Linux program answers, when they are the only argument.
+    void answer_help_or_version() {
+        if (argc_ != 2) return;
+        const std::string_view only = argv_[1];
+        if (only == "--help" || only == "-h") show_help(0);
+        if (only == "--version") show_version();
+    }
+
     void start_up() {
         if (const char* tmp = std::getenv("TMP")) {
             std::string value(tmp);
@@ -159,7 +168,7 @@ private:
             char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i++])));
             std::size_t index = switch_letters.find(letter);
             if (index == std::string_view::npos) {
-                if (letter == '?') show_help();
+                if (letter == '?') show_help(2);
                 return;
             }
             auto sw = static_cast<Switch>(index);
@@ -184,7 +193,7 @@ private:
     }
 
     void finish() {
-        if (token_state_ == -2) show_help();
+        if (token_state_ == -2) show_help(2);
         if (token_state_ == -1) fatal_error(msg::no_archive_name);
         if (token_state_ == 0) {
             if (s_.command == 'D' || s_.names_from_file) fatal_error(msg::no_file_name);

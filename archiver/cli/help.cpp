@@ -12,14 +12,19 @@ namespace zok {
 extern const std::uint8_t help_text[];
 extern const std::size_t help_text_size;
 
-void show_help() {
+void show_help(int status) {
     std::fflush(stdout);
     Codec codec;
     FileStream out;
     out.open_stdout();
     expand_embedded(codec, &out, {help_text, help_text_size});
     out.close();
-    throw ExitRequest{2};
+    throw ExitRequest{status};
+}
+
+void show_version() {
+    std::fputs(ZOK_VERSION_LINE "\n", stdout);
+    throw ExitRequest{0};
 }
 
 }  // namespace zok

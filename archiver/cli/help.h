@@ -2,7 +2,10 @@
 
 namespace zok {
 
-// Writes the help text to standard output and ends the run with status 2.
-[[noreturn]] void show_help();
+// Writes the help text to standard output and ends the run with the given status.
+[[noreturn]] void show_help(int status);
+
+// Writes the version line (the help text's first) to standard output and ends the run.
+[[noreturn]] void show_version();
 
 }  // namespace zok

@@ -5,17 +5,38 @@
 namespace zok::test {
 namespace {
 
-const std::string usage = " Usage: ZOK <command> [/option[-+012|WDIR]] <archive[.LZH]> [DIR\\] [filenames]\r\n";
+const std::string usage = " Usage: zok <command> [-option[-+012|WDIR]] <archive[.LZH]> [DIR/] [filenames]\r\n";
 
 TEST(CommandLine, HelpTextGoesToStandardOutputWithStatus2) {
     auto dir = scratch_directory("help");
-    for (const auto& args : {std::vector<std::string>{}, {"-?"}, {"l", "-x?", "arc"}}) {
+    for (const auto& args : {std::vector<std::string>{}, {"-?"}, {"l", "-x?", "arc"}, {"-x", "-h"}}) {
         ZokResult r = run_zok({.args = args, .cwd = dir});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(usage), std::string::npos);
         EXPECT_NE(r.out.back(), '\n') << "no line end after the last line";
         EXPECT_EQ(r.err, "");
     }
+}
+
+TEST(CommandLine, HelpAskedForEndsWithStatus0) {
+    auto dir = scratch_directory("help0");
+    const std::string help = run_zok({.cwd = dir}).out;
+    for (const std::string option : {"--help", "-h"}) {
+        ZokResult r = run_zok({.args = {option}, .cwd = dir});
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_EQ(r.out, help) << option;
+        EXPECT_EQ(r.err, "") << option;
+    }
+}
+
+TEST(CommandLine, VersionIsTheHelpTextsFirstLineAlone) {
+    auto dir = scratch_directory("version");
+    const std::string help = run_zok({.cwd = dir}).out;
+    ZokResult r = run_zok({.args = {"--version"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(" " + r.out, help.substr(0, help.find("\r\n")) + "\n");
+    EXPECT_NE(r.out.find(" version " J8_VERSION " "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 struct FatalCase {

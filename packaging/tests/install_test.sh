@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix (with a blank in its name) and uses what was
+# installed as a user would: the programs from there, the manual pages, the menu entry
+# and icon, and zok's bash completion.
+# Usage: install_test.sh BUILD_DIR VERSION
+set -uo pipefail
+build=$1 version=$2
+scratch=$(mktemp -d)
+alrm_pid=
+cleanup() {
+  [ -n "$alrm_pid" ] && kill "$alrm_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+prefix="$scratch/the prefix"
+if ! cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+  cat "$scratch/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+bin=$prefix/bin share=$prefix/share
+desktop=no
+[ -e "$bin/alrm" ] && desktop=yes
+
+# Only the programs a user runs are installed.
+expected="zok zok-trailer"
+[ $desktop = yes ] && expected="alrm inskit j8feed zok zok-trailer"
+installed=$(cd "$bin" && ls | sort | xargs)
+[ "$installed" = "$(echo $expected | tr ' ' '\n' | sort | xargs)" ] \
+  && pass "bin/ holds $installed" || fail "bin/ holds '$installed', expected '$expected'"
+
+# zok from the prefix: its help without a command, its version, and a whole round.
+"$bin/zok" >"$scratch/help" 2>&1
+status=$?
+[ $status = 2 ] && grep -q "Usage: zok <command> \[-option" "$scratch/help" \
+  && pass "zok with no command prints its help, status 2" || fail "zok with no command: status $status"
+[ "$("$bin/zok" --version)" = "ZOK archiver  version $version  ($(sed -n 's/.*(\(.*\)).*/\1/p;q' "$scratch/help"))" ] \
+  && pass "zok --version" || fail "zok --version prints '$("$bin/zok" --version)'"
+mkdir "$scratch/work"
+printf 'Termine\n' >"$scratch/work/heute.txt"
+(
+  cd "$scratch/work" &&
+  "$bin/zok" a ARC heute.txt </dev/null >/dev/null 2>&1 &&
+  "$bin/zok-trailer" ARC.LZH &&
+  "$bin/zok" t ARC "*.*" </dev/null 2>&1 | grep -q "Authentic archive"
+) && pass "zok a, zok-trailer, zok t: authentic" || fail "an archive made and signed from the prefix does not test authentic"
+
+# Every installed program has its manual page, and every page renders without a warning.
+for program in $installed; do
+  [ -e "$share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+done
+for page in "$share"/man/man1/*; do
+  name=$(basename "$page")
+  MANWIDTH=80 man --warnings -l "$page" >"$scratch/page" 2>"$scratch/warnings"
+  status=$?
+  if [ $status = 0 ] && [ ! -s "$scratch/warnings" ] && grep -q "^NAME" "$scratch/page"; then
+    pass "man $name"
+  else
+    fail "man $name (status $status):"; cat "$scratch/warnings"
+  fi
+done
+
+# zok's completion, where bash-completion looks for it: commands, switches, archives.
+completion=$share/bash-completion/completions/zok
+mkdir -p "$scratch/complete/sub"
+touch "$scratch/complete/"{docs.lzh,OLD.LZH,notes.txt}
+complete_line() {
+  (cd "$scratch/complete" && bash --norc --noprofile -c '
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _zok
+    printf "%s\n" "${COMPREPLY[@]}" | sort | xargs' complete "$completion" "$@")
+}
+[ "$(bash --norc --noprofile -c 'source "$1"; complete -p zok' complete "$completion")" = "complete -F _zok zok" ] \
+  && pass "completion registered for zok" || fail "sourcing $completion registers no completion for zok"
+while IFS='|' read -r words wanted; do
+  read -ra line <<<"$words"
+  [ "${words: -1}" = " " ] && line+=("")
+  got=$(complete_line "${line[@]}")
+  [ "$got" = "$wanted" ] && pass "complete '$words'" || fail "complete '$words': '$got', expected '$wanted'"
+done <<'CASES'
+zok |a d e f l m p s t u v x
+zok -|-- --help --version -a -c -h0 -h1 -h2 -i -l -l2 -m -m2 -n -n2 -o -p -r -r2 -t -w -x -z -z2
+zok a -r|-r -r2
+zok x |OLD.LZH docs.lzh sub
+zok -x e d|docs.lzh
+zok a docs |OLD.LZH docs.lzh notes.txt sub
+zok a -- docs -|
+CASES
+
+# The menu entry: valid, its icon installed under its name, its window class the program's.
+if [ $desktop = yes ]; then
+  for entry in "$share"/applications/*.desktop; do
+    desktop-file-validate "$entry" >"$scratch/validate" 2>&1 && [ ! -s "$scratch/validate" ] \
+      && pass "desktop-file-validate $(basename "$entry")" || { fail "$(basename "$entry")"; cat "$scratch/validate"; }
+  done
+  entry=$share/applications/alrm.desktop
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  ls "$share"/icons/hicolor/*/apps/"$icon".png >/dev/null 2>&1 \
+    && pass "icon $icon installed" || fail "no icon $icon in hicolor"
+  grep -qx "StartupWMClass=alrm" "$entry" && grep -qx "Exec=alrm" "$entry" \
+    && pass "alrm.desktop starts alrm, window class alrm" || fail "alrm.desktop: Exec or StartupWMClass"
+
+  # alrm and j8feed from the prefix: an appointment already due fires and the alarm
+  # clock, its list empty, ends by itself.
+  export XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  ALRM_BOX_TRANSCRIPT=$scratch/boxes "$bin/alrm" >"$scratch/alrm.log" 2>&1 &
+  alrm_pid=$!
+  for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/ZIMTWECKER" ] && break; sleep 0.1; done
+  printf '00:00 - Mitternacht\n' >"$scratch/heute.txt"
+  if "$bin/j8feed" "$scratch/heute.txt" >"$scratch/feed.log" 2>&1; then
+    for _ in $(seq 300); do kill -0 "$alrm_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$alrm_pid" 2>/dev/null; then
+      fail "alrm still runs after its last appointment fired"
+    else
+      wait "$alrm_pid"
+      status=$?
+      alrm_pid=
+      [ $status = 0 ] && pass "alrm and j8feed run from the prefix" || { fail "alrm ended with $status"; cat "$scratch/alrm.log"; }
+    fi
+  else
+    fail "j8feed:"; cat "$scratch/feed.log" "$scratch/alrm.log"
+  fi
+
+  # inskit needs a disk to install from; here: every library it needs is found.
+  ldd "$bin/inskit" | grep -q "not found" && fail "inskit misses libraries" || pass "inskit's libraries found"
+fi
+
+echo "install test: $failures failure(s)"
+[ $failures = 0 ]
