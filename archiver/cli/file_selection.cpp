@@ -106,7 +106,8 @@ std::uint16_t FileSelection::search(std::string& path, const std::string& file_p
 
 void FileSelection::add_candidate(const std::string& directory, std::size_t stored_start, const std::string& name,
                                   std::int32_t time) {
-    if (name == backup_file_name || name == temporary_file_name) return;
+    // The archiver's own temporary files, this run's or another's, are never collected.
+    if (name.starts_with(temporary_prefix)) return;
     CandidateFile c;
     c.disk_path = directory + name;
     c.full_path = (settings_.sw(Switch::i) != 0 ? directory : upper_cased(directory)) + name;

@@ -54,8 +54,4 @@ private:
 // Makes every component of a stored path a valid DOS name (8.3, no forbidden characters).
 std::string make_dos_name(std::string_view path, NameEncoding encoding = name_encoding());
 
-// The names of the archiver's own backup and temporary archives.
-inline constexpr const char* backup_file_name = "QZTMP)1(.LZH";
-inline constexpr const char* temporary_file_name = "QZTMP)2(.LZH";
-
 }  // namespace zok
