@@ -38,53 +38,74 @@ bool ends_in_lzh(const std::string& name) {
     return name.size() >= 4 && upper_cased(name.substr(name.size() - 4)) == ".LZH";
 }
 
+constexpr std::string_view archive_suffix = ".LZH";
+
+// The new archive goes to the work directory, else beside the file it replaces, as a last
+// resort into the current directory.
 void create_temporary(Run& run) {
     RunState& st = run.state;
     const Settings& s = run.settings;
-    std::string first;
+    std::string first = directory_part(st.replaced_name);
     if (s.sw(Switch::w) != 0 && !s.work_directory.empty()) {
         first = s.work_directory;
         if (first.back() != '/' && first.back() != ':') first += '/';
-        first += temporary_file_name;
-    } else {
-        first = directory_part(st.archive_name) + temporary_file_name;
     }
-    st.temporary_name = first;
-    if (st.temporary.create(first)) return;
-    st.temporary_name = temporary_file_name;
-    if (st.temporary.create(st.temporary_name)) return;
-    st.temporary_name = first;
-    fatal_error(msg::cant_create_temporary, first);
+    for (const std::string& directory : {first, std::string()}) {
+        if (st.temporary.create_unique(directory, archive_suffix)) {
+            st.temporary_name = st.temporary.report_name();
+            return;
+        }
+    }
+    fatal_error(msg::cant_create_temporary, first + std::string(temporary_prefix) + "*" + std::string(archive_suffix));
 }
 
-void copy_back_failure(Run& run) {
-    RunState& st = run.state;
-    if (stat_entry(st.backup_name)) rename_file(st.backup_name, st.archive_name);
-    fatal_error(msg::copy_back_failed);
+// Proves that a new archive can be made beside the name before any work is done, without
+// ever putting a file under the archive's name.
+void probe_archive_directory(Run& run) {
+    FileStream probe;
+    std::string made;
+    if (probe.create_unique(directory_part(run.state.replaced_name), archive_suffix)) made = probe.report_name();
+    probe.close();
+    if (made.empty()) fatal_error(msg::cant_create_file, run.state.archive_name);
+    remove_own_file(made);
 }
 
-// The rename across file systems failed: copy the new archive over instead.
-void copy_back(Run& run, std::uint32_t new_size) {
+// The rename across file systems failed: copy the new archive to a second temporary file
+// beside the old one, then rename that over it. The old archive is never written to.
+void copy_back(Run& run, std::uint64_t new_size) {
     RunState& st = run.state;
-    if (free_space_for_file(st.backup_name) < new_size) copy_back_failure(run);
+    if (free_space_beside(st.replaced_name) < new_size) fatal_error(msg::copy_back_failed);
     print_message("%s", msg::copying_back);
     try {
-        rename_file(st.backup_name, st.archive_name);
-        FileStream target;
-        if (!target.create(st.archive_name)) fatal_error(msg::cant_create_file, st.archive_name);
-        if (!st.temporary.open_read(st.temporary_name)) fatal_error(msg::cant_read_file, st.temporary_name);
-        copy_bytes(st.temporary, &target, new_size, run.crc, nullptr, 0);
-        if (run.settings.sw(Switch::t) != 0) set_file_time(target, run.newest_member_time, run.zone);
-        target.sync();
-        target.close();
+        FileStream copy;
+        if (!copy.create_unique(directory_part(st.replaced_name), archive_suffix)) fatal_error(msg::copy_back_failed);
+        st.copy_name = copy.report_name();
+        if (!st.temporary.open_read(st.temporary_name)) fatal_error(msg::copy_back_failed);
+        copy_bytes(st.temporary, &copy, new_size, run.crc, nullptr, 0);
+        copy_permissions(st.temporary.fd(), copy.fd());
+        if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time, run.zone);
+        copy.sync();
+        copy.close();
         st.temporary.close();
+        if (rename_file(st.copy_name, st.replaced_name) != 0) fatal_error(msg::copy_back_failed);
+        st.copy_name.clear();
     } catch (const FatalError&) {
-        st.temporary.discard();
         fatal_error(msg::copy_back_failed);
     }
-    sync_directory_of(st.archive_name);
-    delete_file(st.temporary_name);
+    sync_directory_of(st.replaced_name);
+    remove_own_file(st.temporary_name);
     print_message("%s", msg::copying_done);
+}
+
+// The new archive takes the old one's place in one step, or not at all.
+void replace_archive(Run& run, std::uint64_t new_size) {
+    RunState& st = run.state;
+    if (rename_file(st.temporary_name, st.replaced_name) != 0) {
+        copy_back(run, new_size);
+        return;
+    }
+    st.temporary_name.clear();
+    sync_directory_of(st.replaced_name);
 }
 
 }  // namespace
@@ -121,23 +142,16 @@ bool process_archive(Run& run) {
     run.progress.reset_item_counters();
     run.newest_member_time = 0;
     bool broken = false;
-    unsigned changes = 0;
+    std::uint64_t changes = 0;
 
-    st.backup_name = st.archive_name;
+    st.replaced_name = resolve_links(st.archive_name);
     if (s.modifying) {
-        st.backup_name = directory_part(st.archive_name) + backup_file_name;
-        if (delete_file(st.backup_name) == DeleteResult::failed) fatal_error(msg::read_only, st.backup_name);
-        rename_file(st.archive_name, st.backup_name);
+        st.lock.acquire(st.replaced_name, [&] { print_message(msg::waiting_for_lock, st.archive_name.c_str()); });
     }
-    st.archive.open_read(st.backup_name);
+    if (st.archive.open_read(st.replaced_name)) st.archive.set_report_name(st.archive_name);
     bool rewrites = s.modifying || s.command == 'S';
     if (rewrites) {
-        if (!st.archive.is_open()) {
-            FileStream probe;
-            if (!probe.create(st.archive_name, true)) fatal_error(msg::cant_create_file, st.archive_name);
-            probe.close();
-            delete_file(st.archive_name);
-        }
+        if (!st.archive.is_open()) probe_archive_directory(run);
         create_temporary(run);
     }
 
@@ -165,7 +179,7 @@ bool process_archive(Run& run) {
             print_message("%s", msg::extra_data_warning);
         if (s.modifying) {
             st.archive.seek(0);
-            copy_bytes(st.archive, &st.temporary, static_cast<std::uint32_t>(leading), run.crc, nullptr, 0);
+            copy_bytes(st.archive, &st.temporary, leading, run.crc, nullptr, 0);
         }
         run.header.header_offset = leading;
         for (;;) {
@@ -191,31 +205,31 @@ bool process_archive(Run& run) {
     }
 
     st.temporary.put_byte(0);
-    auto new_size = static_cast<std::uint32_t>(st.temporary.tell());
+    std::uint64_t new_size = st.temporary.tell();
     if (s.sw(Switch::t) != 0) set_file_time(st.temporary, run.newest_member_time, run.zone);
+    if (st.archive.is_open()) copy_permissions(st.archive.fd(), st.temporary.fd());
     st.temporary.sync();
     st.temporary.close();
-    if (st.archive.is_open()) {
+    bool had_archive = st.archive.is_open();
+    if (had_archive) {
         if (s.sw(Switch::t) != 0) set_file_time(st.archive, run.newest_member_time, run.zone);
         st.archive.close();
     }
 
-    if (changes == 0) {
-        rename_file(st.backup_name, st.archive_name);
-        delete_file(st.temporary_name);
+    // The leading offset is the old archive's; a self-extracting file that was written
+    // holds members whatever its size.
+    bool emptied = s.command != 'S' && new_size - leading <= 1;
+    if (changes == 0 || (emptied && !had_archive)) {
+        remove_own_file(st.temporary_name);
+    } else if (emptied) {
+        remove_own_file(st.temporary_name);
+        delete_file(st.replaced_name);
+        sync_directory_of(st.replaced_name);
     } else {
-        int error = rename_file(st.temporary_name, st.archive_name);
-        if (error == 0) {
-            sync_directory_of(st.archive_name);
-            if (s.command != 'S') delete_file(st.backup_name);
-        } else {
-            copy_back(run, new_size);
-        }
-        // The leading offset is the old archive's; a self-extracting file that was written
-        // holds members whatever its size.
-        if (s.command != 'S' && new_size - leading <= 1) delete_file(st.archive_name);
+        replace_archive(run, new_size);
     }
     operations->after_archive_complete(run);
+    st.lock.release();
     return false;
 }
 

@@ -83,8 +83,8 @@ void FileSelection::collect_files() {
     }
 }
 
-std::uint16_t FileSelection::search(std::string& path, const std::string& file_pattern, std::size_t stored_start) {
-    std::uint16_t found = 0;
+std::uint64_t FileSelection::search(std::string& path, const std::string& file_pattern, std::size_t stored_start) {
+    std::uint64_t found = 0;
     std::string directory = directory_part(path);
     bool any_attributes = settings_.sw(Switch::a) != 0;
     for (const DirEntry& e : find_entries(path, wildcard_filter, ignore_case())) {
@@ -94,7 +94,7 @@ std::uint16_t FileSelection::search(std::string& path, const std::string& file_p
             if (settings_.sw(Switch::r) == 0 || e.name[0] == '.' || e.is_link_to_directory) continue;
             std::string inner = directory + e.name + "/*.*";
             if (inner.size() >= PATH_MAX) fatal_error(msg::path_too_long, inner);
-            found = static_cast<std::uint16_t>(found + search(inner, file_pattern, stored_start));
+            found += search(inner, file_pattern, stored_start);
             continue;
         }
         if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
@@ -106,16 +106,17 @@ std::uint16_t FileSelection::search(std::string& path, const std::string& file_p
 
 void FileSelection::add_candidate(const std::string& directory, std::size_t stored_start, const std::string& name,
                                   std::int32_t time) {
-    if (name == backup_file_name || name == temporary_file_name) return;
+    // The archiver's own temporary files, this run's or another's, are never collected.
+    if (name.starts_with(temporary_prefix)) return;
     CandidateFile c;
     c.disk_path = directory + name;
     c.full_path = (settings_.sw(Switch::i) != 0 ? directory : upper_cased(directory)) + name;
     c.name_part = directory.size();
     c.stored_start = settings_.sw(Switch::x) != 0 ? stored_start : c.name_part;
     c.time = time;
-    for (const CandidateFile& other : candidates_) {
-        if (other.stored_name() != c.stored_name()) continue;
-        if (other.full_path == c.full_path) return;
+    auto [at, added] = by_stored_name_.try_emplace(std::string(c.stored_name()), candidates_.size());
+    if (!added) {
+        if (candidates_[at->second].full_path == c.full_path) return;
         fatal_error(msg::same_names, std::string(c.stored_name()));
     }
     candidates_.push_back(std::move(c));
@@ -123,17 +124,15 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
 }
 
 CandidateFile* FileSelection::find_candidate(std::string_view full_name) {
-    for (CandidateFile& c : candidates_) {
-        if (c.stored_name() == full_name) {
-            c.done = true;
-            return &c;
-        }
-    }
-    return nullptr;
+    auto at = by_stored_name_.find(std::string(full_name));
+    if (at == by_stored_name_.end()) return nullptr;
+    CandidateFile& c = candidates_[at->second];
+    c.done = true;
+    return &c;
 }
 
 void FileSelection::report_unmatched_patterns() {
-    unsigned total = 0;
+    std::uint64_t total = 0;
     for (const NamePattern& p : settings_.patterns) total += p.match_count;
     if (total == 0) fatal_error(msg::no_file_found);
     bool first = true;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/settings.h"
@@ -42,20 +43,18 @@ public:
     std::vector<CandidateFile>& candidates() { return candidates_; }
 
 private:
-    std::uint16_t search(std::string& path, const std::string& file_pattern, std::size_t stored_start);
+    std::uint64_t search(std::string& path, const std::string& file_pattern, std::size_t stored_start);
     bool ignore_case() const { return settings_.sw(Switch::i) == 0; }
 
     Settings& settings_;
     ProgressState& progress_;
     const TimeZone& zone_;
     std::vector<CandidateFile> candidates_;
+    // Position in candidates_ by stored name, so that each look-up is one step.
+    std::unordered_map<std::string, std::size_t> by_stored_name_;
 };
 
 // Makes every component of a stored path a valid DOS name (8.3, no forbidden characters).
 std::string make_dos_name(std::string_view path, NameEncoding encoding = name_encoding());
-
-// The names of the archiver's own backup and temporary archives.
-inline constexpr const char* backup_file_name = "QZTMP)1(.LZH";
-inline constexpr const char* temporary_file_name = "QZTMP)2(.LZH";
 
 }  // namespace zok

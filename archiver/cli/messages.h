@@ -34,9 +34,12 @@ inline constexpr const char* disk_full = "disk full";
 inline constexpr const char* crc_not_supported = "CRC is not supported.";
 inline constexpr const char* cannot_assign_extension = "cannot assign extension.";
 inline constexpr const char* special_attribute = "special attribute";
+inline constexpr const char* empty_name = "no name to extract to.";
 inline constexpr const char* extra_data_warning = "WARNING: Extra data preceeding the first header.\n\n";
 inline constexpr const char* copying_back = "Copying TMP to ARC ... ";
 inline constexpr const char* copying_done = "done.\n";
+// Another run is replacing the same archive; this one goes on with that run's result.
+inline constexpr const char* waiting_for_lock = "Waiting for another run to finish with '%s' ...\n";
 // A file of 4 GiB or more cannot become a member: the format's size fields hold 32 bits.
 inline constexpr const char* file_too_large = "File too large (4 GiB or more)";
 // Printed after a test when the archive carries a valid distribution trailer.

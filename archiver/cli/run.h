@@ -10,19 +10,24 @@
 #include "format/member_header.h"
 #include "format/time_stamp.h"
 #include "ops/progress.h"
+#include "system/file_lock.h"
 #include "system/file_stream.h"
 
 namespace zok {
 
-// The streams of one archive pass and their names; the fatal path cleans up by them.
+// The streams of one archive pass and their names; the fatal path cleans up by them. A
+// file this run made is named here until it has taken its final name or is gone again.
 struct RunState {
     FileStream archive;
     FileStream temporary;
     FileStream extract;
     std::string archive_name;
-    std::string backup_name;
-    std::string temporary_name;
-    std::string target_name;
+    std::string replaced_name;            // what the new file replaces: the archive, or where its links lead
+    std::string temporary_name;           // the new archive
+    std::string copy_name;                // the new archive's copy beside the old one (copy back)
+    std::string target_name;              // where an extracted file goes
+    std::string extract_temporary_name;   // the extracted file until it is complete
+    FileLock lock;                        // held while the archive is being replaced
 };
 
 // Everything one run of the archiver works on.

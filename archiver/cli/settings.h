@@ -27,7 +27,7 @@ struct NamePattern {
     std::string base_directory;
     std::string pattern;          // "\\" turned into "/"
     std::size_t name_part = 0;    // start of the name part in `pattern`
-    std::uint16_t match_count = 0;
+    std::uint64_t match_count = 0;
 };
 
 // The run settings gathered from the command line.

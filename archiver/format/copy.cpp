@@ -8,7 +8,7 @@
 
 namespace zok {
 
-void copy_bytes(FileStream& from, FileStream* to, std::uint32_t count, Crc16& crc, ProgressState* progress_or_null,
+void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc, ProgressState* progress_or_null,
                 unsigned dictionary_bits) {
     constexpr std::size_t chunk = 24 * 1024;
     std::vector<std::uint8_t> buffer(chunk);

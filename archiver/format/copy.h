@@ -12,7 +12,7 @@ namespace zok {
 // `to` only runs them through the CRC (testing a stored member). With a
 // progress state, one 'c' tick per block of 2^dictionary_bits bytes. A short read is fatal
 // "Can't read file" with the source's name, a failed write "Can't write file".
-void copy_bytes(FileStream& from, FileStream* to, std::uint32_t count, Crc16& crc, ProgressState* progress_or_null,
+void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc, ProgressState* progress_or_null,
                 unsigned dictionary_bits);
 
 // Copies the current member unchanged: its raw header bytes as read, then its packed data.

@@ -82,7 +82,7 @@ void list_summary(const ListingTotals& totals, std::int32_t archive_time, const 
         return;
     }
     print_output("--------------  --------  -------- ------ -------- --------\n");
-    print_output("   %3d files  %s\n", totals.members,
+    print_output("   %3llu files  %s\n", static_cast<unsigned long long>(totals.members),
                  numeric_columns(totals.original_size, totals.packed_size, archive_time, zone).c_str());
 }
 

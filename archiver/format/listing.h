@@ -9,7 +9,7 @@ namespace zok {
 
 // Running totals of one listing.
 struct ListingTotals {
-    std::uint16_t members = 0;
+    std::uint64_t members = 0;
     std::uint32_t original_size = 0;
     std::uint32_t packed_size = 0;
 };

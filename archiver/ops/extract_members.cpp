@@ -34,6 +34,16 @@ unsigned dictionary_bits_of(unsigned method) {
 // Asks and returns the key; the question's text is printed by the caller.
 bool answered_yes() { return ask_yes_no() == 'Y'; }
 
+// A member whose name ends in "/" stands for a directory: X makes it, E has nothing to write.
+bool is_directory_entry(std::string_view stored) { return !stored.empty() && stored.back() == '/'; }
+
+// The complete file takes the target's name in one step: an existing file or link there is
+// replaced, never written through.
+void put_in_place(RunState& st) {
+    if (rename_file(st.extract_temporary_name, st.target_name) != 0) fatal_error(msg::cant_create_file, st.target_name);
+    st.extract_temporary_name.clear();
+}
+
 }  // namespace
 
 std::string extraction_target(const std::string& base_directory, const std::string& name) {
@@ -91,6 +101,14 @@ void extract_member(Run& run, const std::string& base_directory) {
         std::string name = s.sw(Switch::x) != 0 ? dos_name : dos_name.substr(name_part_of(dos_name));
         std::string target = extraction_target(base_directory, name);
         if (target.size() >= PATH_MAX) fatal_error(msg::path_too_long, target);
+        if (is_directory_entry(stored)) {
+            if (s.sw(Switch::x) != 0) make_target_directories(run, target);
+            return;
+        }
+        if (name.empty()) {
+            progress.skip_item(msg::empty_name, stored, name_part);
+            return;
+        }
         st.target_name = target;
         TargetAction action = prepare_target(run, target);
         if (action == TargetAction::skip) return;
@@ -99,12 +117,14 @@ void extract_member(Run& run, const std::string& base_directory) {
             return;
         }
         st.target_name = target;
-        if (free_space_for_file(target) < h.original_size) {
+        // The old file stays until the new one is complete, so the new one needs all its room.
+        if (free_space_beside(target) < h.original_size) {
             progress.skip_item(msg::disk_full, stored, name_part, target);
             return;
         }
-        if (!st.extract.create(target, false, program_mode_for(target)))
+        if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
             fatal_error(msg::cant_create_file, target);
+        st.extract_temporary_name = st.extract.report_name();
         st.extract.set_report_name(target);
         output = &st.extract;
         progress.begin_item("Melting ", stored, name_part, target);
@@ -147,7 +167,10 @@ void extract_member(Run& run, const std::string& base_directory) {
                 print_message("%s", msg::delete_question);
                 remove = answered_yes();
             }
-            if (remove) delete_file(st.target_name);
+            if (remove)
+                remove_own_file(st.extract_temporary_name);
+            else
+                put_in_place(st);
         }
         if (s.sw(Switch::m) == 0) {
             print_message("%s", msg::continue_question);
@@ -155,6 +178,7 @@ void extract_member(Run& run, const std::string& base_directory) {
         }
         return;
     }
+    if (command == 'E') put_in_place(st);
     if (command == 'T')
         progress.end_item("Test OK");
     else if (command == 'E' || s.stdout_redirected)
@@ -162,9 +186,8 @@ void extract_member(Run& run, const std::string& base_directory) {
     if (command == 'E' && s.sw(Switch::a) != 0) set_attributes(st.target_name, h.attribute);
 }
 
-TargetAction prepare_target(Run& run, const std::string& target) {
-    Settings& s = run.settings;
-    MemberHeader& h = run.header;
+bool make_target_directories(Run& run, const std::string& target) {
+    const Settings& s = run.settings;
     std::size_t start = has_drive(target) ? 2 : 0;
     if (start < target.size() && target[start] == '/') ++start;
     bool make_all = s.sw(Switch::m) != 0;
@@ -179,15 +202,21 @@ TargetAction prepare_target(Run& run, const std::string& target) {
             if (!make_all) {
                 print_message("'%s' : %s", target.c_str(), msg::make_directory_question);
                 make_all = answered_yes();
-                if (!make_all) return TargetAction::skip;
+                if (!make_all) return false;
             }
             if (!make_directory(prefix)) fatal_error(msg::failed_making_directory, prefix);
         } else if ((entry->attribute & attr::directory) == 0) {
             fatal_error(msg::failed_making_directory, prefix);
         }
     }
-    auto existing = stat_entry(target);
-    if (!existing) return TargetAction::write;
+    return true;
+}
+
+TargetAction prepare_target(Run& run, const std::string& target) {
+    Settings& s = run.settings;
+    MemberHeader& h = run.header;
+    if (!make_target_directories(run, target)) return TargetAction::skip;
+    auto existing = stat_entry(target);    if (!existing) return TargetAction::write;
 
     const std::string stored = h.full_name;
     const std::string name_part(h.name());

@@ -15,6 +15,9 @@ public:
 };
 
 void extract_member(Run& run, const std::string& base_directory);
+// Makes the directories of the target's path, asking first unless switch m is set; false
+// when the user declines.
+bool make_target_directories(Run& run, const std::string& target);
 TargetAction prepare_target(Run& run, const std::string& target);
 bool find_free_extension(std::string& target);
 

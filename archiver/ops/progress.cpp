@@ -33,8 +33,9 @@ void ProgressState::start_indicator(bool suppress, bool list_name, std::uint32_t
     if (list_name) print_output("%s\n", name_.c_str());
     if (settings_.sw(Switch::n) == 2) return;
     if (settings_.sw(Switch::l) != 0) {
-        print_message("[%d", item_number_);
-        if (settings_.command == 'U' || settings_.command == 'M') print_message("/%d", item_total_);
+        print_message("[%llu", static_cast<unsigned long long>(item_number_));
+        if (settings_.command == 'U' || settings_.command == 'M')
+            print_message("/%llu", static_cast<unsigned long long>(item_total_));
         print_message("] %s\n", name_.c_str());
     }
     show_item_line();

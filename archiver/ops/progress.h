@@ -30,7 +30,7 @@ public:
     void item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part);
 
     const std::string& name() const { return name_; }
-    std::uint16_t item_number() const { return item_number_; }
+    std::uint64_t item_number() const { return item_number_; }
 
 private:
     const Settings& settings_;
@@ -40,8 +40,8 @@ private:
     std::int16_t total_ticks_ = -1;
     std::uint16_t ticks_so_far_ = 0;
     std::uint16_t next_threshold_ = 0xFFFF;
-    std::uint16_t item_number_ = 0;
-    std::uint16_t item_total_ = 0;
+    std::uint64_t item_number_ = 0;
+    std::uint64_t item_total_ = 0;
 };
 
 }  // namespace zok

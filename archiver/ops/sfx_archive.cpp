@@ -69,7 +69,7 @@ void write_sfx_stub(Run& run) {
     const bool large = run.settings.sw(Switch::x) != 0;
     std::string name = st.archive_name.substr(name_part_of(st.archive_name));
     name = name.substr(0, name.rfind('.')) + ".EXE";
-    st.backup_name = name;
+    st.replaced_name = name;  // the file name alone until the finish puts it in its directory
 
     expand_embedded(run.codec, nullptr, {sfx_stub_blob, sfx_stub_blob_size});
     std::vector<std::uint8_t> stub(run.codec.window().begin(), run.codec.window().begin() + layout::large_end);
@@ -114,15 +114,16 @@ unsigned copy_member_to_sfx(Run& run) {
 void finish_sfx(Run& run, const std::string& base_directory) {
     RunState& st = run.state;
     st.archive.close();
-    const std::string path = base_directory + st.backup_name;
-    st.archive_name = st.backup_name = path;
+    const std::string path = base_directory + st.replaced_name;
+    st.archive_name = path;
+    st.replaced_name = resolve_links(path);
     std::optional<DirEntry> existing = stat_entry(path);
     if (!existing) return;
     if (run.settings.sw(Switch::m) == 0) {
         print_message("\n%s : %s\n%s", path.c_str(), msg::already_exists, msg::overwrite_question);
         if (ask_yes_no() == 'N') {
             st.temporary.discard();
-            delete_file(st.temporary_name);
+            remove_own_file(st.temporary_name);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "system/file_stream.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "cli/fatal.h"
 #include "cli/messages.h"
+#include "system/files.h"
 
 namespace zok {
 
@@ -38,6 +40,20 @@ bool FileStream::create(const std::string& path, bool exclusive, unsigned mode) 
     fd_ = fd;
     report_name_ = path;
     return true;
+}
+
+bool FileStream::create_unique(const std::string& directory, std::string_view suffix, unsigned mode) {
+    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint8_t random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+        std::string path = directory + std::string(temporary_prefix);
+        for (std::uint8_t r : random) path += letters[r % letters.size()];
+        path += suffix;
+        if (create(path, true, mode)) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 void FileStream::open_memory(std::span<const std::uint8_t> bytes, std::string report_name) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zok {
@@ -25,6 +26,10 @@ public:
     // Creates or truncates for reading and writing. No link is followed at the last
     // component: an existing link is replaced by a new file. `mode` before the umask.
     bool create(const std::string& path, bool exclusive = false, unsigned mode = 0666);
+    // Creates a new file of a name no other file has, in `directory` ("" or ending in "/"):
+    // the archiver's temporary prefix, six random characters, `suffix`. The name is the
+    // report name.
+    bool create_unique(const std::string& directory, std::string_view suffix, unsigned mode = 0666);
     // Reads bytes from memory; nothing is copied, the bytes must outlive the stream.
     void open_memory(std::span<const std::uint8_t> bytes, std::string report_name);
     // A duplicate of standard output, for printing members.

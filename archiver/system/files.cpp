@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace zok {
 namespace {
@@ -93,6 +94,32 @@ int rename_file(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+void remove_own_file(std::string& path) {
+    if (path.empty()) return;
+    ::unlink(path.c_str());
+    path.clear();
+}
+
+std::string resolve_links(const std::string& path) {
+    std::string current = path;
+    // As many steps as the system itself follows before it gives up (ELOOP).
+    for (int step = 0; step < 40; ++step) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
+        ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0) return current;
+        target.resize(static_cast<std::size_t>(length));
+        current = target.front() == '/' ? target : directory_part(current) + target;
+    }
+    return current;
+}
+
+void copy_permissions(int from_fd, int to_fd) {
+    struct stat st {};
+    if (::fstat(from_fd, &st) == 0) ::fchmod(to_fd, st.st_mode & 07777);
+}
+
 void sync_directory_of(const std::string& path) {
     std::string dir = directory_part(path);
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -101,16 +128,32 @@ void sync_directory_of(const std::string& path) {
     ::close(fd);
 }
 
+namespace {
+
+struct Room {
+    std::uint64_t free = 0;
+    std::uint64_t fragment = 0;
+};
+
+Room room_beside(const std::string& path) {
+    std::string dir = directory_part(path);
+    struct statvfs vfs {};
+    if (::statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0) return {};
+    std::uint64_t fragment = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
+    return {static_cast<std::uint64_t>(vfs.f_bavail) * fragment, fragment};
+}
+
+}  // namespace
+
 std::uint32_t free_space_for_file(const std::string& path) {
     std::uint64_t existing = 0;
     if (auto e = stat_entry(path)) existing = e->size;
-    std::string dir = directory_part(path);
-    struct statvfs vfs {};
-    if (::statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0) return 0;
-    std::uint64_t fragment = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
-    std::uint64_t rounded = fragment != 0 ? (existing + fragment - 1) / fragment * fragment : existing;
-    std::uint64_t total = static_cast<std::uint64_t>(vfs.f_bavail) * fragment + rounded;
+    Room room = room_beside(path);
+    std::uint64_t rounded = room.fragment != 0 ? (existing + room.fragment - 1) / room.fragment * room.fragment : existing;
+    std::uint64_t total = room.free + rounded;
     return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(total);
 }
+
+std::uint64_t free_space_beside(const std::string& path) { return room_beside(path).free; }
 
 }  // namespace zok

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zok {
@@ -40,12 +41,23 @@ DeleteResult delete_file(const std::string& path);
 
 // 0 on success, else errno.
 int rename_file(const std::string& from, const std::string& to);
+// Removes a file that this run made itself, whatever its attributes.
+void remove_own_file(std::string& path);
+// The file a chain of symbolic links ends at (the path itself when it is no link); it
+// need not exist.
+std::string resolve_links(const std::string& path);
+// The archiver's own temporary files all begin so; no run collects or keeps them.
+inline constexpr std::string_view temporary_prefix = "QZTMP)";
+// Gives the new file the permission bits of the file it replaces.
+void copy_permissions(int from_fd, int to_fd);
 // Forces a directory entry change (rename, create) to the disk.
 void sync_directory_of(const std::string& path);
 
 // Free bytes on the file system holding `path`, plus what an existing file of that name
 // occupies; held at 0xFFFFFFFF.
 std::uint32_t free_space_for_file(const std::string& path);
+// Free bytes for a new file in the directory of `path`, unbounded.
+std::uint64_t free_space_beside(const std::string& path);
 
 // Read-only on clears every write bit; off sets the owner's. The other bits have nothing to set.
 void set_attributes(const std::string& path, std::uint16_t attribute);

@@ -101,8 +101,7 @@ TEST(Driver, DamagedHeaderInTheMiddleIsABrokenArchive) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("\nBroken archive. : 'arc.LZH'\n"), std::string::npos);
         EXPECT_EQ(read_file((dir / "arc.LZH").string()), bytes);
-        EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH"));
-        EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+        EXPECT_TRUE(temporaries_in(dir).empty());
     }
 }
 
@@ -150,8 +149,7 @@ TEST(Driver, BreakDuringADeleteRestoresTheArchive) {
     EXPECT_EQ(r.err.substr(r.err.size() - 20), "\nCtrl-break pressed\n");
     EXPECT_EQ(fs::file_size(dir / "arc.LZH"), size);
     EXPECT_EQ(read_file((dir / "arc.LZH").string()).front(), bytes.front());
-    EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH"));
-    EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+    EXPECT_TRUE(temporaries_in(dir).empty());
 }
 
 TEST(Driver, RenameAcrossFileSystemsCopiesBack) {
@@ -164,7 +162,7 @@ TEST(Driver, RenameAcrossFileSystemsCopiesBack) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("Deleted  A.TXT\nCopying TMP to ARC ... done.\n"), std::string::npos) << r.err;
     EXPECT_EQ(run_zok({.args = {"l", "-n", "arc"}, .cwd = dir}).out, "B.TXT\nC.TXT\n");
-    EXPECT_FALSE(fs::exists(work / "QZTMP)2(.LZH"));
+    EXPECT_TRUE(temporaries_in(work).empty());
     fs::remove_all(work);
 }
 
@@ -179,13 +177,6 @@ TEST(Driver, EveryFatalErrorLeavesTheOldArchiveAndNoTemporaryFile) {
     const FatalSetup cases[] = {
         {"read-only archive", {"d", "arc", "A.TXT"}, "\nRead only! : 'arc.LZH'\n",
          [](const fs::path& d) { fs::permissions(d / "arc.LZH", fs::perms::owner_write, fs::perm_options::remove); }},
-        {"read-only leftover backup", {"d", "arc", "A.TXT"}, "\nRead only! : 'QZTMP)1(.LZH'\n",
-         [](const fs::path& d) {
-             write_file(d / "QZTMP)1(.LZH", "old");
-             fs::permissions(d / "QZTMP)1(.LZH", fs::perms::owner_write, fs::perm_options::remove);
-         }},
-        {"no room for the temporary archive", {"d", "arc", "A.TXT"}, "\nCan't create temporary file : 'QZTMP)2(.LZH'\n",
-         [](const fs::path& d) { fs::create_directory(d / "QZTMP)2(.LZH"); }},
         {"new archive in a missing directory", {"a", "nowhere/new", "A.TXT"}, "\nCan't create file : 'nowhere/new.LZH'\n",
          [](const fs::path& d) { write_file(d / "A.TXT", "a"); }},
         {"same names", {"a", "arc", "x/A.TXT", "y/A.TXT"}, "\nSame names in another path : 'A.TXT'\n",
@@ -205,10 +196,7 @@ TEST(Driver, EveryFatalErrorLeavesTheOldArchiveAndNoTemporaryFile) {
         EXPECT_EQ(r.status, 2) << c.what;
         EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.message.size())), c.message) << c.what << ": " << r.err;
         EXPECT_EQ(read_file((dir / "arc.LZH").string()), bytes) << c.what;
-        EXPECT_FALSE(fs::is_regular_file(dir / "QZTMP)2(.LZH")) << c.what;
-        if (std::string(c.what) != "read-only leftover backup") {
-            EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH")) << c.what;
-        }
+        EXPECT_TRUE(temporaries_in(dir).empty()) << c.what;
     }
 }
 
@@ -228,12 +216,14 @@ TEST(Driver, CopyBackThatDoesNotFitLeavesTheTemporaryArchive) {
 
     ZokResult r = run_zok({.args = {"a", "-z", "arc", "../NEW.BIN"}, .cwd = disk, .env = {{"TMP", work.string()}}});
     EXPECT_EQ(r.status, 3);
+    std::vector<std::string> left = temporaries_in(work);
+    ASSERT_EQ(left.size(), 1u);
     EXPECT_NE(r.err.find("\nFailed in copying temporary file to archive\nTerminate and left temporary '" +
-                         (work / "QZTMP)2(.LZH").string() + "'.\n"),
+                         (work / left[0]).string() + "'.\n"),
               std::string::npos)
         << r.err;
-    EXPECT_TRUE(fs::exists(work / "QZTMP)2(.LZH"));
-    EXPECT_EQ(read_file((disk / "arc.LZH").string()), archive) << "the old archive is back under its name";
+    EXPECT_EQ(read_file((disk / "arc.LZH").string()), archive) << "the old archive stays as it was";
+    EXPECT_TRUE(temporaries_in(disk).empty());
     std::system(("umount " + disk.string()).c_str());
     fs::remove_all(work);
 }

@@ -93,6 +93,13 @@ TEST(Extract, CrcErrorAsksToDeleteAndToContinue) {
     EXPECT_EQ(stop.status, 2);
     EXPECT_NE(stop.err.find("  continue? [Y/N] N\n\nCtrl-break pressed\n"), std::string::npos) << stop.err;
     EXPECT_TRUE(fs::exists(dir / "BAD.TXT")) << "kept after N to the delete question";
+    EXPECT_TRUE(temporaries_in(dir).empty());
+
+    put(dir / "BAD.TXT", "kept", member_time - 10);
+    ZokResult removed = run_zok({.args = {"e", "-c", "arc", "BAD.TXT"}, .cwd = dir, .answers = {"Y", "Y", "Y"}});
+    EXPECT_EQ(removed.status, 1);
+    EXPECT_EQ(file_text(dir / "BAD.TXT"), "kept") << "the bad data are deleted, the file from before stays";
+    EXPECT_TRUE(temporaries_in(dir).empty());
 
     fs::remove(dir / "BAD.TXT");
     ZokResult quiet = run_zok({.args = {"x", "arc"}, .cwd = dir});
@@ -133,6 +140,52 @@ TEST(Extract, FatalErrorDeletesThePartlyWrittenFile) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("\nCan't read file : 'arc.LZH'\n"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "BIG.TXT"));
+    EXPECT_TRUE(temporaries_in(dir).empty());
+
+    put(dir / "BIG.TXT", "the file from before", member_time - 10);
+    ZokResult over = run_zok({.args = {"e", "-m", "arc"}, .cwd = dir});
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(file_text(dir / "BIG.TXT"), "the file from before") << "an existing file stays until the new one is complete";
+    EXPECT_TRUE(temporaries_in(dir).empty());
+}
+
+TEST(Extract, AHardLinkIsReplacedNotWrittenThrough) {
+    auto dir = scratch_directory("hardlink");
+    put_archive(dir, {{.name = "A.TXT", .data = "from the archive"}});
+    put(dir / "OUTSIDE.TXT", "a file elsewhere", member_time - 10);
+    fs::create_directory(dir / "out");
+    fs::create_hard_link(dir / "OUTSIDE.TXT", dir / "out" / "A.TXT");
+    ZokResult r = run_zok({.args = {"e", "-m", "arc", "out/"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_text(dir / "out" / "A.TXT"), "from the archive");
+    EXPECT_EQ(file_text(dir / "OUTSIDE.TXT"), "a file elsewhere");
+    EXPECT_EQ(fs::hard_link_count(dir / "OUTSIDE.TXT"), 1u);
+    EXPECT_TRUE(temporaries_in(dir / "out").empty());
+}
+
+TEST(Extract, DirectoryEntriesOfEveryLevelBeforeAFile) {
+    for (int level : {0, 1, 2}) {
+        auto dir = scratch_directory("direntry");
+        put_archive(dir, {{.name = "DIR/", .level = level, .data = ""}, {.name = "DIR/A.TXT", .level = level}});
+        ZokResult e = run_zok({.args = {"e", "arc"}, .cwd = dir});
+        EXPECT_EQ(e.status, 0) << "level " << level << ": " << e.err;
+        EXPECT_EQ(file_text(dir / "A.TXT"), "hello, world\n") << "level " << level;
+        EXPECT_EQ(e.err.find("Skipped"), std::string::npos) << e.err;
+
+        ZokResult x = run_zok({.args = {"x", "arc", "sub/"}, .cwd = dir});
+        EXPECT_EQ(x.status, 0) << "level " << level << ": " << x.err;
+        EXPECT_TRUE(fs::is_directory(dir / "sub" / "DIR"));
+        EXPECT_EQ(file_text(dir / "sub" / "DIR" / "A.TXT"), "hello, world\n") << "level " << level;
+    }
+}
+
+TEST(Extract, ANameThatEndsUpEmptyIsSkipped) {
+    auto dir = scratch_directory("emptyname");
+    put_archive(dir, {{.name = "C:", .level = 2}, {.name = "B.TXT"}});
+    ZokResult r = run_zok({.args = {"e", "arc"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Skipped  C:           : no name to extract to.\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "B.TXT"));
 }
 
 TEST(Extract, StoredPathsNeverLeadOutside) {

@@ -112,8 +112,7 @@ TEST(Update, FileOf4GiBIsRefusedAndTheArchiveStays) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("\nFile too large (4 GiB or more) : 'HUGE.BIN'\n"), std::string::npos) << r.err;
     EXPECT_EQ(read_file((dir / "arc.LZH").string()), archived);
-    EXPECT_FALSE(fs::exists(dir / "QZTMP)1(.LZH"));
-    EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+    EXPECT_TRUE(temporaries_in(dir).empty());
     fs::remove(dir / "HUGE.BIN");
 }
 

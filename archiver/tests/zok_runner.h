@@ -35,4 +35,7 @@ std::filesystem::path scratch_directory(const std::string& name);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string file_text(const std::filesystem::path& path);
 
+// The archiver's temporary files (names beginning "QZTMP)") in a directory, sorted.
+std::vector<std::string> temporaries_in(const std::filesystem::path& dir);
+
 }  // namespace zok::test

@@ -138,7 +138,7 @@ TEST(MakeSfxNames, NothingIsMadeWhenEveryMemberIsRefused) {
     const ZokResult r = run_zok({.args = {"s", "ARC.LZH"}, .cwd = dir});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir / "ARC.EXE"));
-    EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+    EXPECT_TRUE(temporaries_in(dir).empty());
 }
 
 struct OverwriteCase {
@@ -167,7 +167,7 @@ TEST_P(OverwriteSfx, AsksBeforeReplacingAnExistingProgram) {
         EXPECT_THAT(r.err, Not(HasSubstr("already exists.")));
     EXPECT_EQ(read_bytes(dir / "ARC.EXE") == bytes_of("old program"), !c.replaced);
     EXPECT_EQ(read_bytes(dir / "ARC.EXE").size() > 32, c.replaced);
-    EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+    EXPECT_TRUE(temporaries_in(dir).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OverwriteSfx,
@@ -184,7 +184,7 @@ TEST(MakeSfxOverwrite, ReadOnlyProgramStopsTheRun) {
     EXPECT_EQ(r.status, 2);
     EXPECT_THAT(r.err, HasSubstr("Read only! : 'ARC.EXE'"));
     EXPECT_EQ(read_bytes(dir / "ARC.EXE"), bytes_of("old program"));
-    EXPECT_FALSE(fs::exists(dir / "QZTMP)2(.LZH"));
+    EXPECT_TRUE(temporaries_in(dir).empty());
 }
 
 // The program made from itself: the old file goes only when the new one takes its place.
