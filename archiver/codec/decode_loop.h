@@ -34,7 +34,7 @@ void run_decoder(DecodeRun& run) {
     std::uint32_t& restored = run.restored_count;
     decoder.open(run.context);
 
-    std::int64_t remaining = run.original_size;
+    std::uint32_t remaining = run.original_size;
     unsigned offset = 0;
     long countdown = dictionary_size - 1;
     while (remaining > 0) {
@@ -51,6 +51,8 @@ void run_decoder(DecodeRun& run) {
         } else {
             unsigned length = c - run.length_offset;
             unsigned distance = decoder.next_distance(offset);
+            // The member ends inside its last match.
+            if (length > remaining) length = static_cast<unsigned>(remaining);
             unsigned source = (offset - distance - 1) & (window_size - 1);
             restored += length;
             countdown -= length;

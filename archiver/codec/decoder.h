@@ -27,8 +27,16 @@ struct DecoderContext {
     const std::uint32_t& restored_count;  // bytes restored before the current symbol
     unsigned dictionary_bits;
 
-    // "Can't read file" when the decoder used a byte that the stream could not deliver.
-    void check_input() const { bytes.check_delivered(bits.is_open() ? bits.bytes_taken() : bytes.delivered()); }
+    // "Can't read file" when the decoder used a byte that the stream could not deliver,
+    // "Broken archive." when it used bits beyond the member's data.
+    void check_input() const {
+        if (!bits.is_open()) {
+            bytes.check_delivered(bytes.delivered());
+            return;
+        }
+        bytes.check_delivered(bits.bytes_taken());
+        if (bits.overrun()) bits.broken();
+    }
 };
 
 }  // namespace zok

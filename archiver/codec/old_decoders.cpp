@@ -15,7 +15,6 @@ constexpr unsigned lz5_preset_offset = window_size - lz5_first_write;
 
 void Lz5Decoder::open(DecoderContext& context) {
     bytes_ = &context.bytes;
-    member_start_ = bytes_->stream().tell();
     flags_left_ = 0;
     std::uint8_t* ring = context.window + lz5_preset_offset;
     unsigned k = 0;
