@@ -1,10 +1,14 @@
 #pragma once
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #include "system/file_stream.h"
 
 namespace zok {
+
+static_assert(std::endian::native == std::endian::little, "the bit reader loads words");
 
 // The compressed bytes of one member: never a byte beyond the packed size is taken from the
 // stream; past it the member reads as zero bytes, which a reader may hold as look-ahead but
@@ -89,9 +93,9 @@ public:
 private:
     void refill() {
         if (overrun()) broken();
-        const std::uint8_t* p = source_->ensure(8);
-        std::uint64_t word = 0;
-        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+        std::uint64_t word;
+        std::memcpy(&word, source_->ensure(8), 8);
+        word = __builtin_bswap64(word);  // the stream is most significant byte first
         unsigned bytes = (64 - count_) >> 3;
         acc_ |= word >> count_;
         count_ += bytes * 8;
