@@ -13,6 +13,7 @@ void ByteSource::open(FileStream& input, std::uint32_t packed_size) {
     left_ = packed_size;
     fetched_ = 0;
     missing_from_ = ~std::uint64_t{0};
+    available_ = packed_size;
     delivered_ = 0;
     next_ = end_ = buffer_.data();
 }
@@ -23,7 +24,10 @@ void ByteSource::fill() {
     std::size_t room = block - kept;
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(room, left_));
     std::size_t got = want > 0 ? input_->read_block(buffer_.data() + kept, want) : 0;
-    if (got < want) missing_from_ = std::min(missing_from_, fetched_ + got);
+    if (got < want) {
+        missing_from_ = std::min(missing_from_, fetched_ + got);
+        available_ = std::min(available_, missing_from_);
+    }
     left_ -= want;
     // Past the member, and where the stream fell short, the bytes read as zeros.
     std::memset(buffer_.data() + kept + got, 0, room - got);

@@ -1,14 +1,19 @@
 #pragma once
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #include "system/file_stream.h"
 
 namespace zok {
 
+static_assert(std::endian::native == std::endian::little, "the bit reader loads words");
+
 // The compressed bytes of one member: never a byte beyond the packed size is taken from the
-// stream; past it the member reads as zero bytes. Bytes are fetched in blocks, so a stream
-// that ends early is reported only once a decoder really needs a missing byte (check_input).
+// stream; past it the member reads as zero bytes, which a reader may hold as look-ahead but
+// never use. Bytes are fetched in blocks, so a stream that ends early is reported only once a
+// decoder really needs a missing byte.
 class ByteSource {
 public:
     void open(FileStream& input, std::uint32_t packed_size);
@@ -29,10 +34,11 @@ public:
     // the stream.
     void check_delivered(std::uint64_t needed) const;
     std::uint64_t delivered() const { return delivered_; }
+    // The member's bytes that exist: the packed size, less what the stream lacked so far.
+    std::uint64_t available() const { return available_; }
     // "Broken archive.", unless a missing byte among the first `needed` explains the damage.
     [[noreturn]] void broken_after(std::uint64_t needed) const;
     [[noreturn]] void broken() const { broken_after(delivered_); }
-    const FileStream& stream() const { return *input_; }
 
 private:
     void fill();
@@ -42,6 +48,7 @@ private:
     std::uint64_t left_ = 0;             // packed bytes not yet fetched from the stream
     std::uint64_t fetched_ = 0;          // bytes placed in the buffer, zeros past the end included
     std::uint64_t missing_from_ = ~std::uint64_t{0};  // index of the first byte the stream lacked
+    std::uint64_t available_ = 0;
     std::uint64_t delivered_ = 0;        // bytes handed out
     std::array<std::uint8_t, block + 16> buffer_{};
     const std::uint8_t* next_ = buffer_.data();
@@ -80,12 +87,15 @@ public:
     }
     [[noreturn]] void broken() const { source_->broken_after(bytes_taken()); }
     bool is_open() const { return source_ != nullptr; }
+    // Bits used beyond the member's data: only damaged data ask for them.
+    bool overrun() const { return source_->delivered() * 8 - count_ > source_->available() * 8; }
 
 private:
     void refill() {
-        const std::uint8_t* p = source_->ensure(8);
-        std::uint64_t word = 0;
-        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+        if (overrun()) broken();
+        std::uint64_t word;
+        std::memcpy(&word, source_->ensure(8), 8);
+        word = __builtin_bswap64(word);  // the stream is most significant byte first
         unsigned bytes = (64 - count_) >> 3;
         acc_ |= word >> count_;
         count_ += bytes * 8;

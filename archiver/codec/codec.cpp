@@ -60,7 +60,7 @@ void Codec::decode_member(CodecJob& job) {
     BitReader bits;
     Crc16 crc;
     std::uint32_t restored = 0;
-    window_.fill(' ');
+    window_.fill(u8' ');
     DecodeRun run{DecoderContext{bytes_, bits, window_.data(), restored, job.dictionary_bits},
                   job.output,
                   crc,

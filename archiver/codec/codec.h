@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "codec/bit_reader.h"
@@ -34,12 +35,15 @@ public:
     void decode_member(CodecJob& job);
 
     // The last restored bytes: a member of at most 16,384 bytes lies here from offset 0.
-    const std::array<std::uint8_t, window_size>& window() const { return window_; }
+    std::span<const std::uint8_t, window_size> window() const {
+        return std::span<const std::uint8_t, window_size>(reinterpret_cast<const std::uint8_t*>(window_.data()),
+                                                          window_size);
+    }
     unsigned dictionary_bits() const { return dictionary_bits_; }
     std::size_t symbol_buffer_size() const { return symbol_buffer_size_; }
 
 private:
-    std::array<std::uint8_t, window_size> window_{};
+    std::array<WindowByte, window_size> window_{};
     ByteSource bytes_;
     BitWriter writer_;
     EncodeRoutine encoder_ = nullptr;

@@ -23,66 +23,62 @@ inline void decode_tick(DecodeRun& run) {
     if (run.progress != nullptr) run.progress->indicator_tick('o');
 }
 
+inline void write_window(const WindowByte* window, unsigned count, DecodeRun& run) {
+    write_with_crc(reinterpret_cast<const std::uint8_t*>(window), count, run.output, run.crc);
+}
+
 // The member loop for one decoder: literals and matches into the ring window, full windows
 // out through the CRC, a tick per dictionary_size bytes.
 template <class Decoder>
 void run_decoder(DecodeRun& run) {
     Decoder decoder;
-    std::uint8_t* const window = run.context.window;
-    FileStream* const output = run.output;
+    WindowByte* const window = run.context.window;
     const long dictionary_size = 1L << run.context.dictionary_bits;
-    std::uint32_t& restored = run.restored_count;
+    const unsigned length_offset = run.length_offset;
     decoder.open(run.context);
 
-    std::int64_t remaining = run.original_size;
+    std::uint32_t remaining = run.original_size;
     unsigned offset = 0;
     long countdown = dictionary_size - 1;
     while (remaining > 0) {
         unsigned c = decoder.next_symbol();
         if (c < 256) {
-            window[offset++] = static_cast<std::uint8_t>(c);
+            window[offset++] = static_cast<WindowByte>(c);
             if (offset == window_size) {
-                write_with_crc(window, window_size, output, run.crc);
+                write_window(window, window_size, run);
                 offset = 0;
             }
-            ++restored;
             --remaining;
             --countdown;
         } else {
-            unsigned length = c - run.length_offset;
+            unsigned length = c - length_offset;
+            // Published before each match, where a position model reads it.
+            run.restored_count = run.original_size - remaining;
             unsigned distance = decoder.next_distance(offset);
+            // The member ends inside its last match.
+            if (length > remaining) length = remaining;
             unsigned source = (offset - distance - 1) & (window_size - 1);
-            restored += length;
             countdown -= length;
             remaining -= length;
             // A match may overlap the bytes it produces, so it is copied front to back; a
-            // distance of 8 or more lets whole words move at once.
-            if (offset + length <= window_size && source + length <= window_size) {
+            // distance of 8 or more lets whole words move at once. The last word may run up
+            // to 7 bytes past the match, into the oldest bytes of the ring, which no distance
+            // reaches.
+            if (offset + length + 8 <= window_size && source + length + 8 <= window_size) {
+                WindowByte* to = window + offset;
+                const WindowByte* from = window + source;
                 if (distance >= 7) {
-                    std::uint8_t* to = window + offset;
-                    const std::uint8_t* from = window + source;
-                    unsigned n = length;
-                    while (n >= 8) {
-                        std::memcpy(to, from, 8);
-                        to += 8;
-                        from += 8;
-                        n -= 8;
-                    }
-                    while (n-- > 0) *to++ = *from++;
+                    for (unsigned n = 0; n < length; n += 8) std::memcpy(to + n, from + n, 8);
                 } else {
-                    for (unsigned i = 0; i < length; ++i) window[offset + i] = window[source + i];
+                    for (unsigned i = 0; i < length; ++i) to[i] = from[i];
                 }
                 offset += length;
-                if (offset == window_size) {
-                    write_with_crc(window, window_size, output, run.crc);
-                    offset = 0;
-                }
             } else {
                 for (unsigned i = 0; i < length; ++i) {
                     window[offset++] = window[source];
                     source = (source + 1) & (window_size - 1);
                     if (offset == window_size) {
-                        write_with_crc(window, window_size, output, run.crc);
+                        write_window(window, window_size, run);
                         offset = 0;
                     }
                 }
@@ -93,8 +89,8 @@ void run_decoder(DecodeRun& run) {
             countdown += dictionary_size;
         }
     }
-    write_with_crc(window, offset, output, run.crc);
-    if (restored % dictionary_size != 0) decode_tick(run);
+    write_window(window, offset, run);
+    if (run.original_size % dictionary_size != 0) decode_tick(run);
     run.context.check_input();
 }
 

@@ -19,16 +19,27 @@ namespace zok {
 
 // The decoding window: a ring for every method, a multiple of every dictionary size.
 inline constexpr unsigned window_size = 16384;
+// Its bytes. char8_t aliases no other type, so a decoder's state stays in registers while
+// the member loop stores into the window.
+using WindowByte = char8_t;
 
 struct DecoderContext {
     ByteSource& bytes;       // the member's compressed bytes, zeros past the packed size
     BitReader& bits;         // the same bytes as bits; a bit-oriented decoder opens it
-    std::uint8_t* window;    // window_size bytes, filled with spaces before open
+    WindowByte* window;      // window_size bytes, filled with spaces before open
     const std::uint32_t& restored_count;  // bytes restored before the current symbol
     unsigned dictionary_bits;
 
-    // "Can't read file" when the decoder used a byte that the stream could not deliver.
-    void check_input() const { bytes.check_delivered(bits.is_open() ? bits.bytes_taken() : bytes.delivered()); }
+    // "Can't read file" when the decoder used a byte that the stream could not deliver,
+    // "Broken archive." when it used bits beyond the member's data.
+    void check_input() const {
+        if (!bits.is_open()) {
+            bytes.check_delivered(bytes.delivered());
+            return;
+        }
+        bytes.check_delivered(bits.bytes_taken());
+        if (bits.overrun()) bits.broken();
+    }
 };
 
 }  // namespace zok

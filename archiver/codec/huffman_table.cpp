@@ -25,7 +25,8 @@ bool build_decode_table(unsigned n, const std::uint8_t* lengths, unsigned table_
         unsigned len = lengths[i];
         if (len == 0 || len > table_bits) continue;
         std::uint32_t first = start[len] >> shift;
-        std::fill(table + first, table + first + (1u << (table_bits - len)), static_cast<std::uint16_t>(i));
+        std::fill(table + first, table + first + (1u << (table_bits - len)),
+                  static_cast<std::uint16_t>(i | len << table_length_shift));
         start[len] += 1u << (16 - len);
     }
     std::uint32_t filled = start[table_bits + 1] >> shift;

@@ -9,15 +9,21 @@ namespace zok {
 // Builds the lookup table and tree nodes of a canonical code of n symbols (code lengths up
 // to 16, left-aligned codes, shorter codes first, equal lengths in symbol order). Table
 // entries and branches hold a symbol (below n) or a node (n and up, numbered in creation
-// order; node k's branches are zero_branch[k - n] and one_branch[k - n]). Returns false when
-// a length is above 16 or the codes do not exactly fill the code space (all lengths 0 is
-// allowed: the table is then all 0).
+// order; node k's branches are zero_branch[k - n] and one_branch[k - n]); a table entry of a
+// symbol carries its code length above bit table_length_shift. Returns false when a length
+// is above 16 or the codes do not exactly fill the code space (all lengths 0 is allowed: the
+// table is then all 0).
+inline constexpr unsigned table_length_shift = 10;
 bool build_decode_table(unsigned n, const std::uint8_t* lengths, unsigned table_bits, std::uint16_t* table,
                         std::uint16_t* zero_branch, std::uint16_t* one_branch);
 
-// A decoder for one code of at most MaxSymbols symbols, TableBits bits per lookup.
+// A decoder for one code of at most MaxSymbols symbols, TableBits bits per lookup; a code up
+// to TableBits long takes one load.
 template <unsigned TableBits, unsigned MaxSymbols>
 struct DecodeTable {
+    static constexpr unsigned number_mask = (1u << table_length_shift) - 1;
+    static_assert(2 * MaxSymbols <= number_mask + 1, "symbols and nodes fit below the length");
+
     std::array<std::uint16_t, (1u << TableBits)> table{};
     std::array<std::uint8_t, MaxSymbols> lengths{};
     std::array<std::uint16_t, MaxSymbols> zero_branch{};
@@ -37,15 +43,18 @@ struct DecodeTable {
         table.fill(static_cast<std::uint16_t>(v));
     }
     unsigned lookup(BitReader& bits) const {
-        unsigned s = table[bits.peek(TableBits)];
-        if (s >= symbols) {
-            std::uint32_t look = bits.peek(32);
-            unsigned bit = 31 - TableBits;
-            do {
-                s = ((look >> bit) & 1) ? one_branch[s - symbols] : zero_branch[s - symbols];
-                --bit;
-            } while (s >= symbols);
+        const unsigned e = table[bits.peek(TableBits)];
+        unsigned s = e & number_mask;
+        if (s < symbols) {
+            bits.skip_bits(e >> table_length_shift);
+            return s;
         }
+        std::uint32_t look = bits.peek(32);
+        unsigned bit = 31 - TableBits;
+        do {
+            s = ((look >> bit) & 1) ? one_branch[s - symbols] : zero_branch[s - symbols];
+            --bit;
+        } while (s >= symbols);
         bits.skip_bits(lengths[s]);
         return s;
     }

@@ -52,15 +52,11 @@ private:
     // that asks for more is broken rather than padded with invented matches.
     unsigned next_byte() {
         const unsigned b = bytes_->next_byte();
-        if (bytes_->delivered() > bytes_->stream().tell() - member_start_) {
-            bytes_->check_delivered(bytes_->delivered());
-            bytes_->broken();
-        }
+        if (bytes_->delivered() > bytes_->available()) bytes_->broken();
         return b;
     }
 
     ByteSource* bytes_ = nullptr;
-    std::uint64_t member_start_ = 0;
     unsigned flags_ = 0;
     int flags_left_ = 0;
     unsigned position_ = 0;

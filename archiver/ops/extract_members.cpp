@@ -137,6 +137,8 @@ void extract_member(Run& run, const std::string& base_directory) {
 
     std::uint16_t crc;
     if (is_stored(*method)) {
+        // Stored data are as long as the member: more would be the next member's bytes.
+        if (h.original_size > h.packed_size) fatal_error(msg::broken_archive, st.archive.report_name());
         copy_bytes(st.archive, output, h.original_size, run.crc, &progress, bits);
         crc = run.crc.value();
     } else {

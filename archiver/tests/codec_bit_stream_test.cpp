@@ -8,7 +8,7 @@
 namespace zok::test {
 namespace {
 
-TEST(CodecBitReader, ReadsZerosPastThePackedSizeAndNoByteMore) {
+TEST(CodecBitReader, LooksAheadPastThePackedSizeButNeverUsesIt) {
     const Bytes data = {0xA5, 0xFF, 0xFF, 0xFF, 0xFF};
     FileStream in;
     in.open_memory(data, "ARCHIVE.LZH");
@@ -16,11 +16,24 @@ TEST(CodecBitReader, ReadsZerosPastThePackedSizeAndNoByteMore) {
     source.open(in, 2);
     BitReader bits;
     bits.open(source);
+    std::uint32_t restored = 0;
+    DecoderContext context{source, bits, nullptr, restored, 13};
     EXPECT_EQ(bits.take_bits(0), 0u);
     EXPECT_EQ(bits.take_bits(4), 0xAu);
-    EXPECT_EQ(bits.take_bits(16), 0x5FFu << 4);
-    EXPECT_EQ(bits.take_bits(16), 0u);
+    EXPECT_EQ(bits.take_bits(12), 0x5FFu);
+    EXPECT_EQ(bits.peek(16), 0u) << "the look-ahead past the member reads as zeros";
     EXPECT_EQ(in.tell(), 2u);
+    EXPECT_NO_THROW(context.check_input());
+    bits.skip_bits(1);
+    try {
+        context.check_input();
+        ADD_FAILURE() << "a bit past the member was used";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.message, "Broken archive.");
+        EXPECT_EQ(e.name, "ARCHIVE.LZH");
+    }
+    // A reader that goes on stops by itself within a few bytes.
+    EXPECT_THROW(for (int i = 0; i < 4; ++i) bits.skip_bits(16), FatalError);
 }
 
 // A stream shorter than the packed size fails only when a missing byte is really used.
