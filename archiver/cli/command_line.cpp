@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::string_view command_letters = "EXTDLVAUMFPS";
 constexpr std::string_view modifying_commands = "AUMFD";
+// X has become E by the end of the command line.
+constexpr std::string_view read_only_commands = "LVTEP";
 constexpr std::string_view value_characters = "0-1+2";
 
 // A text stream of words: runs of characters above 0x20.
@@ -101,11 +103,14 @@ private:
         }
         if (response_file_ && response_file_->is_open()) {
             s_.names_from_file = true;
+            response_file_consulted_ = true;
             if (auto word = response_file_->read_word()) return word;
         }
         if (next_argument_ < argc_) return std::string(argv_[next_argument_++]);
-        if (name_stream_) return name_stream_->read_word();
-        return std::nullopt;
+        if (!name_stream_) return std::nullopt;
+        auto word = name_stream_->read_word();
+        if (word) name_stream_had_word_ = true;
+        return word;
     }
 
     void classify(const std::string& word) {
@@ -187,7 +192,8 @@ private:
         if (token_state_ == -2) show_help();
         if (token_state_ == -1) fatal_error(msg::no_archive_name);
         if (token_state_ == 0) {
-            if (s_.command == 'D' || s_.names_from_file) fatal_error(msg::no_file_name);
+            if (s_.command == 'D' || (s_.names_from_file && !empty_stream_names_nothing()))
+                fatal_error(msg::no_file_name);
             NamePattern all;
             all.base_directory = base_directory_;
             all.pattern = "+";
@@ -195,6 +201,14 @@ private:
         }
         if (s_.sw(Switch::o) != 0) s_.switches[Switch::h] = 0;
         normalise_archive_name();
+    }
+
+    // A name stream without a single word (</dev/null, cron, a script) gives no names: the
+    // read-only commands then take every member, while A, U, M, F and D keep refusing, so that
+    // an empty list never adds or deletes everything.
+    bool empty_stream_names_nothing() const {
+        return !response_file_consulted_ && !name_stream_had_word_ &&
+               read_only_commands.find(s_.command) != std::string_view::npos;
     }
 
     void normalise_archive_name() {
@@ -223,6 +237,8 @@ private:
     std::size_t environment_pos_ = 0;
     std::unique_ptr<WordStream> response_file_;
     std::unique_ptr<WordStream> name_stream_;
+    bool response_file_consulted_ = false;
+    bool name_stream_had_word_ = false;
     std::string base_directory_;
     int token_state_ = -2;
 };
