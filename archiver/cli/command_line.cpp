@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,8 @@ public:
         do c = std::getc(file_);
         while (c != EOF && c <= 0x20);
         if (c == EOF) {
+            // A break signal during a blocked read ends the run, not the list of names.
+            check_break();
             close();
             return std::nullopt;
         }
@@ -61,6 +64,15 @@ private:
     }
     std::FILE* file_;
 };
+
+// Opening a FIFO waits for its writer; a break signal ends the wait and the run.
+std::FILE* open_response_file(const char* name) {
+    for (;;) {
+        std::FILE* file = std::fopen(name, "rb");
+        if (file != nullptr || errno != EINTR) return file;
+        check_break();
+    }
+}
 
 class CommandLine {
 public:
@@ -120,7 +132,7 @@ private:
             return;
         }
         if (!word.empty() && word[0] == '@' && !dash_names && !(response_file_ && response_file_->is_open())) {
-            std::FILE* file = std::fopen(word.c_str() + 1, "rb");
+            std::FILE* file = open_response_file(word.c_str() + 1);
             if (file == nullptr) fatal_error(msg::cant_read_file, word.substr(1));
             response_file_ = std::make_unique<WordStream>(file);
             return;
