@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr std::string_view command_letters = "EXTDLVAUMFPS";
 constexpr std::string_view modifying_commands = "AUMFD";
+// X has become E by the end of the command line.
+constexpr std::string_view read_only_commands = "LVTEP";
 constexpr std::string_view value_characters = "0-1+2";
 
 // A text stream of words: runs of characters above 0x20.
@@ -41,6 +44,8 @@ public:
         do c = std::getc(file_);
         while (c != EOF && c <= 0x20);
         if (c == EOF) {
+            // A break signal during a blocked read ends the run, not the list of names.
+            check_break();
             close();
             return std::nullopt;
         }
@@ -59,6 +64,15 @@ private:
     }
     std::FILE* file_;
 };
+
+// Opening a FIFO waits for its writer; a break signal ends the wait and the run.
+std::FILE* open_response_file(const char* name) {
+    for (;;) {
+        std::FILE* file = std::fopen(name, "rb");
+        if (file != nullptr || errno != EINTR) return file;
+        check_break();
+    }
+}
 
 class CommandLine {
 public:
@@ -110,11 +124,14 @@ private:
         }
         if (response_file_ && response_file_->is_open()) {
             s_.names_from_file = true;
+            response_file_consulted_ = true;
             if (auto word = response_file_->read_word()) return word;
         }
         if (next_argument_ < argc_) return std::string(argv_[next_argument_++]);
-        if (name_stream_) return name_stream_->read_word();
-        return std::nullopt;
+        if (!name_stream_) return std::nullopt;
+        auto word = name_stream_->read_word();
+        if (word) name_stream_had_word_ = true;
+        return word;
     }
 
     void classify(const std::string& word) {
@@ -124,7 +141,7 @@ private:
             return;
         }
         if (!word.empty() && word[0] == '@' && !dash_names && !(response_file_ && response_file_->is_open())) {
-            std::FILE* file = std::fopen(word.c_str() + 1, "rb");
+            std::FILE* file = open_response_file(word.c_str() + 1);
             if (file == nullptr) fatal_error(msg::cant_read_file, word.substr(1));
             response_file_ = std::make_unique<WordStream>(file);
             return;
@@ -196,7 +213,8 @@ private:
         if (token_state_ == -2) show_help(2);
         if (token_state_ == -1) fatal_error(msg::no_archive_name);
         if (token_state_ == 0) {
-            if (s_.command == 'D' || s_.names_from_file) fatal_error(msg::no_file_name);
+            if (s_.command == 'D' || (s_.names_from_file && !empty_stream_names_nothing()))
+                fatal_error(msg::no_file_name);
             NamePattern all;
             all.base_directory = base_directory_;
             all.pattern = "+";
@@ -204,6 +222,14 @@ private:
         }
         if (s_.sw(Switch::o) != 0) s_.switches[Switch::h] = 0;
         normalise_archive_name();
+    }
+
+    // A name stream without a single word (</dev/null, cron, a script) gives no names: the
+    // read-only commands then take every member, while A, U, M, F and D keep refusing, so that
+    // an empty list never adds or deletes everything.
+    bool empty_stream_names_nothing() const {
+        return !response_file_consulted_ && !name_stream_had_word_ &&
+               read_only_commands.find(s_.command) != std::string_view::npos;
     }
 
     void normalise_archive_name() {
@@ -232,6 +258,8 @@ private:
     std::size_t environment_pos_ = 0;
     std::unique_ptr<WordStream> response_file_;
     std::unique_ptr<WordStream> name_stream_;
+    bool response_file_consulted_ = false;
+    bool name_stream_had_word_ = false;
     std::string base_directory_;
     int token_state_ = -2;
 };

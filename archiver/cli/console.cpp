@@ -29,7 +29,7 @@ void print_output(const char* format, ...) {
 
 void put_indicator_char(char c) {
     std::fflush(stderr);
-    while (::write(2, &c, 1) < 0 && errno == EINTR) {
+    while (::write(2, &c, 1) < 0 && errno == EINTR && !break_pending()) {
     }
 }
 

@@ -98,6 +98,13 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             continue;
         }
         if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
+        if ((e.attribute & attr::system) != 0) {
+            std::string full = directory + e.name;
+            std::string_view shown = settings_.sw(Switch::x) != 0 ? std::string_view(full).substr(stored_start) : e.name;
+            progress_.skip_item(msg::not_regular_file, shown, e.name);
+            ++found;  // met and reported: the name is not unmatched
+            continue;
+        }
         add_candidate(directory, stored_start, e.name, dos_resolution(e.mtime, zone_));
         ++found;
     }

@@ -12,12 +12,22 @@ bool same_char(char a, char b, bool ignore_case) {
     return lower(a) == lower(b);
 }
 
+// A name part "*.*" means every name: DOS names had at most one dot, Linux names have many.
+bool is_every_name(std::string_view pattern, std::size_t at) {
+    return pattern.substr(at) == "*.*" && (at == 0 || pattern[at - 1] == '/');
+}
+
 }  // namespace
 
 std::optional<std::size_t> match_wildcard(std::string_view pattern, std::string_view text, bool ignore_case) {
     std::size_t t = 0;
-    for (char p : pattern) {
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        char p = pattern[at];
         bool at_end = t >= text.size();
+        if (p == '*' && is_every_name(pattern, at)) {
+            p = '+';
+            at = pattern.size() - 1;
+        }
         switch (p) {
         case '.':
             if (at_end || text[t] == '/') break;

@@ -7,7 +7,8 @@
 namespace zok {
 
 // Where in `text` the pattern's match ended, or none. No backtracking: "*" takes everything up
-// to the next ".", "/" or the end, "+" up to the next "/" or the end.
+// to the next ".", "/" or the end, "+" up to the next "/" or the end. A name part "*.*" is
+// every name, as "+" is.
 std::optional<std::size_t> match_wildcard(std::string_view pattern, std::string_view text, bool ignore_case);
 
 // The pattern matches all of `text`.

@@ -41,30 +41,29 @@ void ProgressState::start_indicator(bool suppress, bool list_name, std::uint32_t
     show_item_line();
     if (settings_.sw(Switch::n) != 0) return;
     std::uint32_t block = std::uint32_t{1} << dictionary_bits;
-    total_ticks_ = static_cast<std::int16_t>((original_size / block) + (original_size % block != 0));
-    int dots = std::min<int>(total_ticks_, width_);
-    for (int i = 0; i < dots; ++i) put_indicator_char('.');
+    total_ticks_ = static_cast<std::int32_t>((original_size / block) + (original_size % block != 0));
+    std::int32_t dots = std::min<std::int32_t>(total_ticks_, width_);
+    for (std::int32_t i = 0; i < dots; ++i) put_indicator_char('.');
     show_item_line();
 }
 
 void ProgressState::reset_ticks() {
     ticks_so_far_ = 0;
-    next_threshold_ = total_ticks_ == -1 ? 0xFFFF : 0;
+    next_threshold_ = total_ticks_ == -1 ? never : 0;
 }
 
 void ProgressState::indicator_tick(char c) {
     check_break();
-    std::uint16_t k = ticks_so_far_;
+    std::uint32_t k = ticks_so_far_;
     ++ticks_so_far_;
     if (k < next_threshold_) return;
     put_indicator_char(c);
-    auto total = static_cast<std::uint32_t>(static_cast<std::uint16_t>(total_ticks_));
     if (total_ticks_ > width_) {
-        std::uint32_t product = std::uint32_t{k} * width_;
-        auto step = static_cast<std::uint16_t>((product + total - 1) / total + 1);
-        next_threshold_ = static_cast<std::uint16_t>(std::uint32_t{step} * total / width_);
+        auto total = static_cast<std::uint64_t>(total_ticks_);
+        std::uint64_t step = (std::uint64_t{k} * width_ + total - 1) / total + 1;
+        next_threshold_ = static_cast<std::uint32_t>(step * total / width_);
     } else {
-        next_threshold_ = static_cast<std::uint16_t>(k + 1);
+        next_threshold_ = k + 1;
     }
 }
 

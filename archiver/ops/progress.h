@@ -33,13 +33,16 @@ public:
     std::uint64_t item_number() const { return item_number_; }
 
 private:
+    static constexpr std::uint32_t never = 0xFFFFFFFF;
+
     const Settings& settings_;
     std::string verb_;
     std::string name_;
     std::uint16_t width_ = 57;
-    std::int16_t total_ticks_ = -1;
-    std::uint16_t ticks_so_far_ = 0;
-    std::uint16_t next_threshold_ = 0xFFFF;
+    // 32 bits: an item of 256 MiB has more blocks than 16 bits hold.
+    std::int32_t total_ticks_ = -1;
+    std::uint32_t ticks_so_far_ = 0;
+    std::uint32_t next_threshold_ = never;
     std::uint64_t item_number_ = 0;
     std::uint64_t item_total_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "ops/update_members.h"
 
+#include "cli/messages.h"
 #include "cli/run.h"
 #include "format/copy.h"
 #include "format/file_time.h"
@@ -58,6 +59,10 @@ unsigned FreshenMembers::member(Run& run, const std::string* match) {
     if (!entry || (entry->attribute & attr::directory) != 0 ||
         ((entry->attribute & (attr::hidden | attr::system)) != 0 && !any_attributes))
         return keep_member(run);
+    if ((entry->attribute & attr::system) != 0) {
+        run.progress.skip_item(msg::not_regular_file, stored, run.header.name());
+        return keep_member(run);
+    }
     if (!replaces(run, dos_resolution(entry->mtime, run.zone))) return keep_member(run);
     std::string stored_name = stored;
     freeze_file(run, path, stored_name);

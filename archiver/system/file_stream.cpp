@@ -14,6 +14,18 @@
 #include "system/files.h"
 
 namespace zok {
+namespace {
+
+// open() may block (a FIFO waits for its other end); a break signal ends the wait and the run.
+int open_interruptible(const std::string& path, int flags, mode_t mode = 0) {
+    for (;;) {
+        int fd = ::open(path.c_str(), flags, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+        check_break();
+    }
+}
+
+}  // namespace
 
 FileStream::~FileStream() {
     if (fd_ >= 0 && fd_ > 2) ::close(fd_);
@@ -21,8 +33,24 @@ FileStream::~FileStream() {
 
 bool FileStream::open_read(const std::string& path) {
     close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_interruptible(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    fd_ = fd;
+    report_name_ = path;
+    return true;
+}
+
+bool FileStream::open_regular(const std::string& path) {
+    close();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, perhaps forever.
+    int fd = open_interruptible(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
     fd_ = fd;
     report_name_ = path;
     return true;
@@ -35,7 +63,7 @@ bool FileStream::create(const std::string& path, bool exclusive, unsigned mode) 
         if (::unlink(path.c_str()) != 0) return false;
     }
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC);
-    int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+    int fd = open_interruptible(path, flags, static_cast<mode_t>(mode));
     if (fd < 0) return false;
     fd_ = fd;
     report_name_ = path;

@@ -23,6 +23,9 @@ public:
 
     // false when the file cannot be opened; the stream then stays closed.
     bool open_read(const std::string& path);
+    // As open_read, but only a regular file: a FIFO, socket or device is never opened for
+    // reading, since it could block for ever.
+    bool open_regular(const std::string& path);
     // Creates or truncates for reading and writing. No link is followed at the last
     // component: an existing link is replaced by a new file. `mode` before the umask.
     bool create(const std::string& path, bool exclusive = false, unsigned mode = 0666);

@@ -51,7 +51,7 @@ TEST(CommandLine, ErrorsEndThroughTheFatalPath) {
     const FatalCase cases[] = {
         {{"x"}, "", false, "\nNo archive name\n"},
         {{"d", "arc"}, "", false, "\nNo file name\n"},
-        {{"l", "arc"}, "", true, "\nNo file name\n"},
+        {{"a", "arc"}, "", true, "\nNo file name\n"},
         {{"l", "arc", "@missing.txt"}, "", false, "\nCan't read file : 'missing.txt'\n"},
         {{"l", "nothing"}, "", false, "\nArchive not found : 'nothing.LZH'\n"},
         {{"a", "no*.lzh", "f"}, "", false, "\nArchive not found : 'no*.lzh'\n"},

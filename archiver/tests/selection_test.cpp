@@ -25,11 +25,16 @@ TEST(MatchWildcard, SelectsAsDosPatternsDo) {
         {"*.*", "MAKEFILE", true},     {"*.*", "MAIN.C", true},     {"?AIN.C", "MAIN.C", true},
         {"M??N.C", "MAN.C", false},    {"main.c", "MAIN.C", true},  {"+", "SRC/MAIN.C", false},
         {"SRC/*.C", "SRC/A.C", true},  {"*.*", ".profile", true},   {"A?.TXT", "A.TXT", true},
+        // A name part "*.*" is every name; every other pattern keeps the dot rule.
+        {"*.*", "a.out.h", true},      {"*.*", "v1.2.3", true},     {"SRC/*.*", "SRC/x.tar.gz", true},
+        {"*.C", "A.OUT.C", false},     {"*.*.C", "A.OUT.C", true},  {"A*.*", "A.OUT.H", false},
+        {"*.*/X", "A.B.C/X", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(selects_fully(c.pattern, c.text, true), c.selected) << c.pattern << " on " << c.text;
     EXPECT_FALSE(selects_fully("main.c", "MAIN.C", false));
     EXPECT_EQ(match_wildcard("SRC/", "SRC/SUB/B.C", true), 4u);
+    EXPECT_EQ(match_wildcard("*.*", "V1.2.3/IN.C", true), 6u) << "switch r = 2 names the directory";
 }
 
 TEST(MakeDosName, CutsAndReplacesEachComponent) {

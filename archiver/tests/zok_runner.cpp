@@ -37,6 +37,18 @@ void drain(int fd, std::string* into, bool& open) {
     }
 }
 
+// The process sleeps (state S) inside the given system call.
+bool blocked_in(pid_t pid, long syscall_number) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    std::size_t state_at = fields.rfind(')') + 2;
+    if (state_at >= fields.size() || fields[state_at] != 'S') return false;
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return static_cast<bool>(syscall >> number) && number == syscall_number;
+}
+
 }  // namespace
 
 ZokResult run_zok(const ZokCall& call) {
@@ -79,7 +91,7 @@ ZokResult run_zok(const ZokCall& call) {
         ssize_t put = ::write(in_pipe[1], call.stdin_data.data(), call.stdin_data.size());
         (void)put;
     }
-    ::close(in_pipe[1]);
+    if (!call.stdin_stays_open) ::close(in_pipe[1]);
 
     ZokResult result;
     bool out_open = true, err_open = true, master_open = true, signalled = false;
@@ -101,6 +113,10 @@ ZokResult run_zok(const ZokCall& call) {
             ::kill(child, call.signal_after_text);
             signalled = true;
         }
+        if (call.signal_when_blocked != 0 && !signalled && blocked_in(child, call.blocked_syscall)) {
+            ::kill(child, call.signal_when_blocked);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             break;
@@ -112,6 +128,7 @@ ZokResult run_zok(const ZokCall& call) {
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
     ::close(master);
+    if (call.stdin_stays_open) ::close(in_pipe[1]);
     return result;
 }
 

@@ -19,6 +19,9 @@ struct ZokCall {
     bool no_terminal = false;                  // no controlling terminal at all
     int signal_after_text = 0;                 // send this signal once `signal_text` shows on stderr
     std::string signal_text;
+    int signal_when_blocked = 0;               // send this signal once zok sleeps in `blocked_syscall`
+    long blocked_syscall = 0;                  // a number from <sys/syscall.h>
+    bool stdin_stays_open = false;             // the writing end of `stdin_data` stays open until zok ends
 };
 
 struct ZokResult {

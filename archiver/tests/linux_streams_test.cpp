@@ -1,0 +1,146 @@
+// zok where Linux differs from DOS underneath: big items, empty name streams, files that are
+// not regular, signals during blocking calls.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "zok_runner.h"
+
+namespace zok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Progress, RowOfAnItemOver256MiBStaysWithinItsWidth) {
+    auto dir = scratch_directory("big-item");
+    write_file(dir / "sp.bin", "");
+    fs::resize_file(dir / "sp.bin", 300000000);  // sparse: 36,622 blocks of 8 KiB
+    ZokResult r = run_zok({.args = {"a", "-z", "sp", "sp.bin"}, .cwd = dir});
+    fs::remove_all(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string head = "\rFreezing sp.bin       ";
+    EXPECT_EQ(r.err, "\nCreating archive : sp.LZH\n\n" + head + std::string(57, '.') + head + std::string(57, 'c') +
+                         "\r==> 100%\n");
+}
+
+struct EmptyStreamCase {
+    std::vector<std::string> args;
+    bool no_terminal;        // standard input is /dev/null, as under cron; else an empty pipe
+    std::string stdin_data;
+    int status;
+    std::string expected;    // in standard error, or in standard output for L
+};
+
+TEST(NameStream, EmptyStreamNamesNothingForReadOnlyCommands) {
+    auto dir = scratch_directory("empty-stream");
+    write_file(dir / "x.txt", "some text\n");
+    ASSERT_EQ(run_zok({.args = {"a", "arc", "x.txt"}, .cwd = dir}).status, 0);
+    fs::remove(dir / "x.txt");
+    const EmptyStreamCase cases[] = {
+        {{"l", "arc"}, true, "", 0, "x.txt"},
+        {{"l", "arc"}, false, "", 0, "x.txt"},
+        {{"v", "arc"}, false, " \n\t\n", 0, "x.txt"},
+        {{"t", "arc"}, true, "", 0, "Test OK"},
+        {{"p", "arc"}, true, "", 0, "some text"},
+        {{"e", "arc"}, true, "", 0, "Melted"},
+        {{"a", "arc"}, true, "", 2, "\nNo file name\n"},
+        {{"u", "arc"}, false, "", 2, "\nNo file name\n"},
+        {{"m", "arc"}, true, "", 2, "\nNo file name\n"},
+        {{"f", "arc"}, true, "", 2, "\nNo file name\n"},
+        {{"d", "arc"}, true, "", 2, "\nNo file name\n"},
+        // A stream that held a word (here the archive name) is a stream of names.
+        {{"l"}, false, "arc\n", 2, "\nNo file name\n"},
+    };
+    for (const EmptyStreamCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args) + (c.no_terminal ? " </dev/null" : " <pipe"));
+        ZokResult r = run_zok({.args = c.args, .cwd = dir, .stdin_from_data = !c.no_terminal,
+                               .stdin_data = c.stdin_data, .no_terminal = c.no_terminal});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE((r.out + r.err).find(c.expected), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_EQ(file_text(dir / "x.txt"), "some text\n");
+}
+
+void make_socket(const fs::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+// zok's runner gives up on a hung zok after two minutes and kills it (status 128 + 9).
+constexpr int killed = 128 + SIGKILL;
+
+TEST(NotRegular, FifoSocketAndDeviceAreSkippedWithSwitchA) {
+    auto dir = scratch_directory("not-regular");
+    ASSERT_EQ(::mkfifo((dir / "ff").c_str(), 0644), 0);
+    make_socket(dir / "sock");
+    write_file(dir / "n.txt", "n\n");
+    ZokResult r = run_zok({.args = {"a", "-a", "at", "ff", "sock", "/dev/null", "n.txt"}, .cwd = dir});
+    ASSERT_NE(r.status, killed) << "zok blocked: " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"ff          ", "sock        ", "null        "})
+        EXPECT_NE(r.err.find(std::string("Skipped  ") + name + " : not a regular file\n"), std::string::npos)
+            << name << r.err;
+    EXPECT_EQ(run_zok({.args = {"l", "-n", "at"}, .cwd = dir}).out, "n.txt\n");
+
+    // Without switch a they are left out silently, as hidden files are.
+    ZokResult quiet = run_zok({.args = {"a", "at", "ff", "n.txt"}, .cwd = dir});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_NE(quiet.err.find("Can't find File : 'ff'"), std::string::npos) << quiet.err;
+
+    // A recursive search meets them too, and F never opens one in a member's place.
+    write_file(dir / "tree" / "a.txt", "a\n");
+    ASSERT_EQ(::mkfifo((dir / "tree" / "pipe").c_str(), 0644), 0);
+    ZokResult tree = run_zok({.args = {"a", "-rax", "at", "tree/"}, .cwd = dir});
+    ASSERT_NE(tree.status, killed);
+    EXPECT_NE(tree.err.find("Skipped  pipe         : not a regular file\n"), std::string::npos) << tree.err;
+    write_file(dir / "ff2", "regular for now\n");
+    ASSERT_EQ(run_zok({.args = {"a", "at", "ff2"}, .cwd = dir}).status, 0);
+    fs::remove(dir / "ff2");
+    ASSERT_EQ(::mkfifo((dir / "ff2").c_str(), 0644), 0);
+    ZokResult fresh = run_zok({.args = {"f", "-a", "-c", "at", "ff2"}, .cwd = dir});
+    ASSERT_NE(fresh.status, killed);
+    EXPECT_NE(fresh.err.find("Skipped  ff2          : not a regular file\n"), std::string::npos) << fresh.err;
+    EXPECT_EQ(run_zok({.args = {"p", "at", "ff2"}, .cwd = dir}).out, "\r\n<< ff2 >>\r\n\r\nregular for now\n");
+}
+
+struct BlockedCase {
+    const char* what;
+    std::vector<std::string> args;
+    bool stdin_stays_open;   // an empty name stream that never ends
+    long syscall;
+    int signal;
+};
+
+TEST(Break, SignalDuringABlockingCallEndsTheRun) {
+    auto dir = scratch_directory("blocked");
+    ASSERT_EQ(::mkfifo((dir / "blk.LZH").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir / "names").c_str(), 0644), 0);
+    const BlockedCase cases[] = {
+        {"archive that is a FIFO", {"l", "blk"}, false, SYS_openat, SIGINT},
+        {"response file that is a FIFO", {"l", "arc", "@names"}, false, SYS_openat, SIGINT},
+        {"name stream that stays silent", {"a", "arc"}, true, SYS_read, SIGINT},
+        {"name stream, terminated", {"a", "arc"}, true, SYS_read, SIGTERM},
+    };
+    for (const BlockedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZokResult r = run_zok({.args = c.args, .cwd = dir, .stdin_from_data = true, .signal_when_blocked = c.signal,
+                               .blocked_syscall = c.syscall, .stdin_stays_open = c.stdin_stays_open});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "\nCtrl-break pressed\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "arc.LZH"));
+}
+
+}  // namespace
+}  // namespace zok::test
