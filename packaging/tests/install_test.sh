@@ -46,7 +46,8 @@ printf 'Termine\n' >"$scratch/work/heute.txt"
   cd "$scratch/work" &&
   "$bin/zok" a ARC heute.txt </dev/null >/dev/null 2>&1 &&
   "$bin/zok-trailer" ARC.LZH &&
-  "$bin/zok" t ARC "*.*" </dev/null 2>&1 | grep -q "Authentic archive"
+  "$bin/zok" t ARC "*.*" </dev/null >"$scratch/test.log" 2>&1 &&
+  grep -q "Authentic archive" "$scratch/test.log"
 ) && pass "zok a, zok-trailer, zok t: authentic" || fail "an archive made and signed from the prefix does not test authentic"
 
 # Every installed program has its manual page, and every page renders without a warning.
@@ -128,7 +129,8 @@ if [ $desktop = yes ]; then
   fi
 
   # inskit needs a disk to install from; here: every library it needs is found.
-  ldd "$bin/inskit" | grep -q "not found" && fail "inskit misses libraries" || pass "inskit's libraries found"
+  missing=$(ldd "$bin/inskit" | grep "not found")
+  [ -z "$missing" ] && pass "inskit's libraries found" || fail "inskit misses libraries: $missing"
 fi
 
 echo "install test: $failures failure(s)"
