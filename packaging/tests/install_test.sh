@@ -93,6 +93,15 @@ zok a docs |OLD.LZH docs.lzh notes.txt sub
 zok a -- docs -|
 CASES
 
+# The same, typed with Tab into an interactive bash.
+typed() { python3 "$(dirname "$0")/complete_in_terminal.py" "$completion" "$scratch/complete" "$1" | tr -d '\a'; }
+got=$(typed "zok x d" | head -1)
+[ "$got" = "zok x docs.lzh " ] && pass "Tab completes an archive" || fail "Tab after 'zok x d' shows '$got'"
+got=$(typed "zok x s" | head -1)
+[ "$got" = "zok x sub/" ] && pass "Tab completes a directory" || fail "Tab after 'zok x s' shows '$got'"
+got=$(typed "zok x " | sed -n 2p | xargs -n1 | sort | xargs)
+[ "$got" = "OLD.LZH docs.lzh sub/" ] && pass "Tab Tab lists archives" || fail "Tab Tab after 'zok x ' lists '$got'"
+
 # The menu entry: valid, its icon installed under its name, its window class the program's.
 if [ $desktop = yes ]; then
   for entry in "$share"/applications/*.desktop; do
