@@ -33,10 +33,11 @@ lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 \
 grep -v "running with root privileges" "$scratch/lintian.log"
 
 # Refuse to overwrite what another package or a user put there.
-if dpkg-query -W -f='${Status}' j8 2>/dev/null | grep -q installed; then
-  echo "FAIL: j8 is installed on this machine already; remove it first"
-  exit 1
-fi
+package_status() { dpkg-query -W -f='${Status}' j8 2>/dev/null; }
+case $(package_status) in
+  "" | *not-installed) ;;
+  *) echo "FAIL: dpkg knows j8 already ($(package_status)); remove it first"; exit 1 ;;
+esac
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' >"$scratch/files"
 while read -r file; do
   [ -e "$file" ] && { echo "FAIL: $file exists already; the package would replace it"; exit 1; }
@@ -57,7 +58,8 @@ printf 'Termine\n' >"$scratch/work/heute.txt"
 (cd "$scratch/work" && zok t ARC "*.*" </dev/null >"$scratch/t.log" 2>&1) && grep -q "Testing" "$scratch/t.log" \
   && pass "zok t from /usr/bin" || { fail "zok t:"; cat "$scratch/t.log"; }
 [ "$(command -v zok)" = /usr/bin/zok ] || fail "zok is $(command -v zok), not /usr/bin/zok"
-[ "$(man -w zok)" = /usr/share/man/man1/zok.1.gz ] && MANWIDTH=80 man zok 2>&1 | grep -q "zok - create" \
+MANWIDTH=80 man zok >"$scratch/man.log" 2>&1
+[ "$(man -w zok)" = /usr/share/man/man1/zok.1.gz ] && grep -q "zok - create" "$scratch/man.log" \
   && pass "man zok" || fail "man zok"
 
 if dpkg -r j8 >"$scratch/dpkg.log" 2>&1; then
@@ -67,7 +69,10 @@ else
   cat "$scratch/dpkg.log"
   fail "dpkg -r"
 fi
-dpkg-query -W -f='${Status}' j8 2>/dev/null | grep -q "installed" && fail "dpkg still knows j8"
+case $(package_status) in
+  "" | *not-installed) ;;
+  *) fail "dpkg still knows j8: $(package_status)" ;;
+esac
 left=0
 while read -r file; do
   [ -e "$file" ] && { fail "$file is left"; left=1; }

@@ -46,7 +46,8 @@ printf 'Termine\n' >"$scratch/work/heute.txt"
   cd "$scratch/work" &&
   "$bin/zok" a ARC heute.txt </dev/null >/dev/null 2>&1 &&
   "$bin/zok-trailer" ARC.LZH &&
-  "$bin/zok" t ARC "*.*" </dev/null 2>&1 | grep -q "Authentic archive"
+  "$bin/zok" t ARC "*.*" </dev/null >"$scratch/test.log" 2>&1 &&
+  grep -q "Authentic archive" "$scratch/test.log"
 ) && pass "zok a, zok-trailer, zok t: authentic" || fail "an archive made and signed from the prefix does not test authentic"
 
 # Every installed program has its manual page, and every page renders without a warning.
@@ -92,6 +93,15 @@ zok a docs |OLD.LZH docs.lzh notes.txt sub
 zok a -- docs -|
 CASES
 
+# The same, typed with Tab into an interactive bash.
+typed() { python3 "$(dirname "$0")/complete_in_terminal.py" "$completion" "$scratch/complete" "$1" | tr -d '\a'; }
+got=$(typed "zok x d" | head -1)
+[ "$got" = "zok x docs.lzh " ] && pass "Tab completes an archive" || fail "Tab after 'zok x d' shows '$got'"
+got=$(typed "zok x s" | head -1)
+[ "$got" = "zok x sub/" ] && pass "Tab completes a directory" || fail "Tab after 'zok x s' shows '$got'"
+got=$(typed "zok x " | sed -n 2p | xargs -n1 | sort | xargs)
+[ "$got" = "OLD.LZH docs.lzh sub/" ] && pass "Tab Tab lists archives" || fail "Tab Tab after 'zok x ' lists '$got'"
+
 # The menu entry: valid, its icon installed under its name, its window class the program's.
 if [ $desktop = yes ]; then
   for entry in "$share"/applications/*.desktop; do
@@ -128,7 +138,8 @@ if [ $desktop = yes ]; then
   fi
 
   # inskit needs a disk to install from; here: every library it needs is found.
-  ldd "$bin/inskit" | grep -q "not found" && fail "inskit misses libraries" || pass "inskit's libraries found"
+  missing=$(ldd "$bin/inskit" | grep "not found")
+  [ -z "$missing" ] && pass "inskit's libraries found" || fail "inskit misses libraries: $missing"
 fi
 
 echo "install test: $failures failure(s)"
