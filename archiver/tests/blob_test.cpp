@@ -95,7 +95,7 @@ TEST(Blob, WithoutAStreamTheBytesStayInTheWindow) {
 }
 
 TEST(Blob, TheHelpText) {
-    const Bytes text = read_file((fs::path(__FILE__).parent_path() / "../data/help.txt").string());
+    const Bytes text = read_file(HELP_TEXT);
     ASSERT_FALSE(text.empty());
     Bytes expected;
     for (std::size_t i = 0; i < text.size(); ++i) {
