@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmark use, if any is missing.
 # apt's own output is shown only when it fails.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           qt6-base-dev libvterm-dev xdg-utils xvfb xauth nasm dosbox gzip python3 procps time desktop-file-utils
           openbox xdotool x11-utils ccache lintian man-db dpkg-dev file)
 missing=()
