@@ -1,3 +1,11 @@
+// The main window's list control, drawn by Qt but ruled by the AppointmentList: the list
+// owns the lines, the selection and the scroll width, and this view only follows it
+// (as the list's Observer), so the list rules stay testable without a widget.
+// `following_` marks the selection changes the view makes itself while it follows the
+// list, so that they are not taken for the user's and sent back.
+// The horizontal range is the list's scroll width, which the list's rules set (it can be
+// wider than every line now shown), not the widest line Qt would measure.
+// Return, Insert and Delete go to the window, which edits; the view never edits itself.
 #include "list_box.h"
 
 #include "qt_text.h"

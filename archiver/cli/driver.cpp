@@ -1,3 +1,11 @@
+// The archive driver: one pass over an archive for every command. It walks the members in
+// order and hands each to the command's MemberOperations, so all commands share one walk
+// and differ only in what they do with a member.
+// A command that changes an archive never writes into it: the new archive is built in a
+// temporary file and takes the old one's place in one rename at the end (or through a copy
+// beside it when the rename cannot cross file systems). An error or a break at any moment
+// before that leaves the old archive as it was.
+// A damaged header ends the walk; the archive is then reported broken and left unchanged.
 #include "cli/driver.h"
 
 #include <memory>

@@ -1,3 +1,13 @@
+// The match search both encoders share. Which of several equally long matches it finds
+// decides the compressed bytes, so the tree's shape and the `node_recent` updates follow one
+// fixed rule; a faster search must find the same positions (the vector tests hold it to that).
+// A Patricia tree over the last D positions finds the longest match in a few steps per byte;
+// hash slots stand for each node's 256 children, so a node costs a few bytes, not a table.
+// Newest positions are brought up lazily: an insertion from deep in the tree only flags the
+// nodes above as pending, and the removal of a leaf carries the position up through them.
+// The buffer holds two windows plus the longest match, so a match never wraps and compares
+// eight bytes at a time; positions are labels D..2D-1 (`to_index`), so sliding the buffer
+// by one window renames no node.
 #include "codec/sliding_dictionary.h"
 
 #include <algorithm>

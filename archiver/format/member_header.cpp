@@ -1,3 +1,16 @@
+// Member headers of levels 0, 1 and 2: read into, and built in, one buffer
+// (`MemberHeader::raw`) beside the decoded fields. Keeping the bytes lets an unchanged
+// member be copied with its header byte for byte, and lets a header written before its
+// member was compressed get the sizes, CRC and checksums patched in afterwards (seal_header).
+// Level 0 holds the whole path in the base header; level 1 holds the name there and the
+// rest in extended headers that follow it, and its stored size counts those extended
+// headers too (`stored_size_field`, while `packed_size` is the data alone); level 2 has a
+// 16-bit header size and holds every name in extended headers.
+// A header that does not read does not end the run here: reading says whether it found a
+// member, the end (a byte 0 or the DOS end-of-text byte 0x1A where a header would start)
+// or damage, and the caller decides.
+// find_first_header looks for the first method identifier "-...-" that starts a valid
+// header, so an archive behind leading data (a self-extracting program) reads as any other.
 #include "format/member_header.h"
 
 #include <algorithm>

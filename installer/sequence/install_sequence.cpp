@@ -1,3 +1,13 @@
+// The installation as one straight sequence, in the order the user meets it: program
+// directory, program disk, unpacking, preset calendar, program group, accompanying texts.
+// Every service it uses (dialogs, message boxes, the archiver, the program starter, the
+// program group) comes in through InstallServices, so the tests run the whole sequence
+// with scripted answers and no window.
+// The archiver is a separate program; the sequence does not wait for it to end but for
+// the marker files it extracts, and reports a marker the archiver ended without leaving.
+// The package comes on one disk or on two: when the installer's own file has gone from the
+// drive after the first run, the program disk is still in it, so the user is asked for the
+// installation disk and a second run unpacks its archives.
 #include "install_sequence.h"
 
 #include "../progman/progman_client.h"
