@@ -914,7 +914,7 @@ large_path:
 .built: mov     byte [di], 0
         call    check_path
 
-        ; the directories along the path, one by one
+        ; the directories along the path, one by one; the root and a bare drive just fail
         mov     si, out_path
 .walk:  lodsb
         or      al, al
@@ -926,10 +926,6 @@ large_path:
         cmp     al, '/'
         jne     .walk
 .separator:
-        cmp     si, out_path + 1
-        je      .walk
-        cmp     byte [si - 2], ':'
-        je      .walk
         mov     bl, al
         mov     byte [si - 1], 0
         mov     dx, out_path
@@ -957,9 +953,18 @@ large_path:
         or      al, al
         jnz     .compare
         inc     byte [var(no_question)]
+        ; the command processor's tail: " /C ", the batch's path, CR
+        mov     di, command_tail + 1
+        mov     ax, ' /'
+        stosw
+        mov     ax, 'C '
+        stosw
         mov     si, out_path
-        mov     di, batch_path
         call    copy_string
+        mov     byte [di], 13
+        xchg    ax, di
+        sub     ax, command_tail + 1
+        mov     [command_tail], al
 .done:  ret
 
 set_attributes:
@@ -974,22 +979,11 @@ set_attributes:
 
 ; "!.BAT" through the command processor, and the end
 run_batch:
-        cmp     byte [batch_path], 0
+        cmp     byte [command_tail], 0
         je      .done
         mov     bx, 0x1000          ; es = PSP: keep our 64 KiB, free the rest
         mov     ah, 0x4A
         int     0x21
-        mov     di, command_tail + 1
-        mov     ax, ' /'
-        stosw
-        mov     ax, 'C '
-        stosw
-        mov     si, batch_path
-        call    copy_string
-        mov     byte [di], 13
-        xchg    ax, di
-        sub     ax, command_tail + 1
-        mov     [command_tail], al
         ; our environment, the command tail and the two FCBs of our PSP
         mov     di, exec_block + 2
         mov     si, exec_offsets
@@ -1056,7 +1050,6 @@ output_left     equ header + 11     ; counted down as the file is written
 stored_name     resb 256
 out_dir         resb PATH_LIMIT + 3
 out_path        resb 512
-batch_path      resb PATH_LIMIT + 1
 command_tail    resb 136
 exec_block      resw 7
 aux_lengths     resb AUX_SYMBOLS

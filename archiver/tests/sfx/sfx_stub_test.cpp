@@ -312,6 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OptionCase{"Paths", "", {"TOP.TXT", "SUB\\DEEP\\A.TXT", "SUB\\B.TXT"}},
                       OptionCase{"Directory", " OUT", {"OUT\\TOP.TXT", "OUT\\SUB\\DEEP\\A.TXT", "OUT\\SUB\\B.TXT"}},
                       OptionCase{"NewDirectories", " NEW\\TWO\\", {"NEW\\TWO\\TOP.TXT", "NEW\\TWO\\SUB\\DEEP\\A.TXT", "NEW\\TWO\\SUB\\B.TXT"}},
+                      OptionCase{"FromTheRoot", " \\ROOT\\NEW", {"ROOT\\NEW\\TOP.TXT", "ROOT\\NEW\\SUB\\DEEP\\A.TXT", "ROOT\\NEW\\SUB\\B.TXT"}},
+                      OptionCase{"WithDrive", " C:\\ABS/NEW", {"ABS\\NEW\\TOP.TXT", "ABS\\NEW\\SUB\\DEEP\\A.TXT", "ABS\\NEW\\SUB\\B.TXT"}},
                       OptionCase{"NamesOnly", " /x OUT", {"OUT\\TOP.TXT", "OUT\\A.TXT", "OUT\\B.TXT"}},
                       OptionCase{"OptionE", " -eDEST", {"DEST\\TOP.TXT", "DEST\\SUB\\DEEP\\A.TXT", "DEST\\SUB\\B.TXT"}}),
     [](const auto& test) { return test.param.label; });
