@@ -478,14 +478,15 @@ take_one:
         sbb     word [var(output_left) + 2], 0
         ret
 
-; al into the window at di; a full window goes out
+; al into the window at di; a full window goes out (and spends si)
 put_byte:
         stosb
         cmp     di, window + WINDOW_SIZE
         jae     flush
         ret
 
-; the window's bytes up to di through the CRC and out; "." after a block of a file
+; the window's bytes up to di through the CRC and out; "." after a block of a file.
+; Spends si.
 flush:
         push    bx
         push    cx
@@ -1029,7 +1030,8 @@ run_batch:
 layout_large_end:
 
 ; ---------------------------------------------------------------- data
-        section .bss
+        ; the section starts on a multiple of the window's size, so the window does too
+        section .bss align=WINDOW_SIZE
 bss_start:
 archive_handle  resw 1
 out_handle      resw 1
