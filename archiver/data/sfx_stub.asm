@@ -55,7 +55,7 @@ s_method        db "-qz"
 
 main:
         mov     sp, stack_top
-        cld
+        cld                         ; every string instruction here goes forward
         mov     di, bss_start       ; es = PSP, as DOS starts us
         mov     cx, bss_end - bss_start
         xor     ax, ax
