@@ -64,4 +64,4 @@ target_link_libraries(sfx_stub_tests PRIVATE zok_core zok_sfx_stub_layout GTest:
 target_compile_options(sfx_stub_tests PRIVATE -Wno-missing-field-initializers)
 target_compile_definitions(sfx_stub_tests PRIVATE SFX_TRACE_PROGRAM="${sfx_trace}" ZOK_BINARY="$<TARGET_FILE:zok>")
 add_dependencies(sfx_stub_tests zok)
-gtest_discover_tests(sfx_stub_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+gtest_discover_tests(sfx_stub_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS zok TIMEOUT 120)
