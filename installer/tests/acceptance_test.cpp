@@ -71,10 +71,18 @@ protected:
         Answer(id, {"Return"});
     }
 
-    void ChooseAustria()
+    // The dialog comes while the archiver's console may still be closing; the
+    // window manager moves the focus when it goes, so a user would wait for it.
+    QString PresetDialog(const QString& picture)
     {
-        Answer(Await(QStringLiteral("Voreinstellung"), QStringLiteral("kaldlg")), {"alt+t", "Return"});
+        const QString id = Await(QStringLiteral("Voreinstellung"), picture);
+        const QDeadlineTimer patience(30000);
+        while (!XDesktop::Windows(QStringLiteral("ZOK.EXE")).empty() && !patience.hasExpired())
+            QThread::msleep(100);
+        return id;
     }
+
+    void ChooseAustria() { Answer(PresetDialog(QStringLiteral("kaldlg")), {"alt+t", "Return"}); }
 
     void CloseLastDialog() { Answer(Await(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"}); }
 
@@ -300,7 +308,7 @@ TEST_F(Acceptance, CancelAtThePresetDialog)
     InsertDisk("single");
     Start();
     EnterDirectory(target());
-    Answer(Await(QStringLiteral("Voreinstellung"), {}), {"alt+a"});
+    Answer(PresetDialog({}), {"alt+a"});
     ExpectEnd({});
     EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
     EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
@@ -311,7 +319,7 @@ TEST_F(Acceptance, ThePresetDialogsCloseButtonCancels)
     InsertDisk("single");
     Start();
     EnterDirectory(target());
-    const QString id = Await(QStringLiteral("Voreinstellung"), {});
+    const QString id = PresetDialog({});
     XDesktop::Click(XDesktop::CloseButton(id));
     EXPECT_TRUE(XDesktop::WaitUntilGone(id));
     ExpectEnd({});
