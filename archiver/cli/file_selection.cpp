@@ -98,6 +98,7 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             continue;
         }
         if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
+        if (excluded_ && e.identity == *excluded_) continue;
         add_candidate(directory, stored_start, e.name, dos_resolution(e.mtime, zone_));
         ++found;
     }
