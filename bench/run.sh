@@ -44,3 +44,9 @@ report extract "$(measure sh -c "rm -rf out && mkdir out && exec '$zok' e -n2 al
                "$(measure sh -c 'exec gzip -d -c all.gz > out.raw')"
 report test "$(measure sh -c "exec '$zok' t -n2 all.lzh '*.*' </dev/null")" \
             "$(measure sh -c 'exec gzip -d -c all.gz > /dev/null')"
+
+# Collecting files: 65,536 empty files added in one run, so that collection dominates.
+mkdir many && (cd many && python3 -c "
+for i in range(65536): open('F%05d.TXT' % i, 'w').close()")
+collect=$(measure sh -c "rm -f many.lzh && exec '$zok' a -n2 many.lzh many/ '*.*' </dev/null")
+echo "collect    65536 files: zok a ${collect% *} s, peak memory ${collect#* } KiB"
