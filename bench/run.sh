@@ -59,3 +59,9 @@ compare "t vs gzip -t" "$bytes" "exec '$zok' t -n2 all.lzh '*.*' </dev/null" "ex
 compare "one a vs gzip -6" "$single_bytes" "rm -f a.lzh && exec '$zok' a -n2 a.lzh text.txt </dev/null" \
         "exec gzip -6 -c text.txt > b.gz"
 compare "one t vs gzip -t" "$single_bytes" "exec '$zok' t -n2 one.lzh '*.*' </dev/null" "exec gzip -t one.gz"
+
+# Collecting files: 65,536 empty files added in one run, so that collection dominates.
+mkdir many && (cd many && python3 -c "
+for i in range(65536): open('F%05d.TXT' % i, 'w').close()")
+collect=$(timed sh -c "rm -f many.lzh && exec '$zok' a -n2 many.lzh many/ '*.*' </dev/null")
+echo "collect 65536 files: zok a ${collect% *} s, peak memory ${collect#* } KiB"

@@ -98,6 +98,7 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             continue;
         }
         if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
+        if (excluded_ && e.identity == *excluded_) continue;
         if ((e.attribute & attr::system) != 0) {
             std::string full = directory + e.name;
             std::string_view shown = settings_.sw(Switch::x) != 0 ? std::string_view(full).substr(stored_start) : e.name;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "cli/settings.h"
 #include "format/time_stamp.h"
+#include "system/files.h"
 #include "system/multibyte.h"
 
 namespace zok {
@@ -35,6 +37,8 @@ public:
     const std::string* match_member_name(std::string_view full_name, std::size_t name_part);
 
     void collect_files();
+    // The archive being updated keeps its name now, so it must not be collected into itself.
+    void exclude(const FileIdentity& file) { excluded_ = file; }
     void add_candidate(const std::string& directory, std::size_t stored_start, const std::string& name,
                        std::int32_t time);
     CandidateFile* find_candidate(std::string_view full_name);
@@ -50,6 +54,7 @@ private:
     ProgressState& progress_;
     const TimeZone& zone_;
     std::vector<CandidateFile> candidates_;
+    std::optional<FileIdentity> excluded_;
     // Position in candidates_ by stored name, so that each look-up is one step.
     std::unordered_map<std::string, std::size_t> by_stored_name_;
 };

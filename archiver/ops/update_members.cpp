@@ -21,7 +21,10 @@ bool replaces(const Run& run, std::int32_t file_time) {
 
 }  // namespace
 
-void UpdateMembers::before_members(Run& run) { run.selection.collect_files(); }
+void UpdateMembers::before_members(Run& run) {
+    if (auto archive = identity_of(run.state.archive.fd())) run.selection.exclude(*archive);
+    run.selection.collect_files();
+}
 
 unsigned UpdateMembers::member(Run& run, const std::string*) {
     CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
