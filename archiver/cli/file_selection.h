@@ -6,7 +6,6 @@
 
 #include "cli/settings.h"
 #include "format/time_stamp.h"
-#include "system/multibyte.h"
 
 namespace zok {
 
@@ -14,7 +13,8 @@ class ProgressState;
 
 // A disk file collected for adding.
 struct CandidateFile {
-    std::string full_path;        // directory upper-cased unless switch i, then the name
+    std::string full_path;        // directory upper-cased unless switch i, then the name;
+                                  // the stored part without leading "/", "." or ".."
     std::string disk_path;        // the same path as it is on disk
     std::size_t stored_start = 0; // where the member name begins in full_path
     std::size_t name_part = 0;
@@ -49,10 +49,8 @@ private:
     ProgressState& progress_;
     const TimeZone& zone_;
     std::vector<CandidateFile> candidates_;
+    bool climbing_noticed_ = false;  // the notice on dropped name components is given once
 };
-
-// Makes every component of a stored path a valid DOS name (8.3, no forbidden characters).
-std::string make_dos_name(std::string_view path, NameEncoding encoding = name_encoding());
 
 // The names of the archiver's own backup and temporary archives.
 inline constexpr const char* backup_file_name = "QZTMP)1(.LZH";

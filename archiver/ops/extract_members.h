@@ -18,8 +18,4 @@ void extract_member(Run& run, const std::string& base_directory);
 TargetAction prepare_target(Run& run, const std::string& target);
 bool find_free_extension(std::string& target);
 
-// Where a stored name, already a DOS name without its drive, goes below the base
-// directory: a leading "/" never leads outside it.
-std::string extraction_target(const std::string& base_directory, const std::string& name);
-
 }  // namespace zok
