@@ -1,6 +1,9 @@
 // zok on real Linux trees: multi-dot names, long names, lower-case directories.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +173,26 @@ TEST(RoundTrip, NamesFromFindOnStandardInput) {
     ZokResult x = run_zok({.args = {"x", "arc", "out/"}, .cwd = dir});
     EXPECT_EQ(x.status, 0) << x.err;
     EXPECT_EQ(diff_trees(dir / "tree", dir / "out"), 0);
+}
+
+void put(const fs::path& path, const std::string& bytes, std::time_t time) {
+    write_file(path, bytes);
+    utimbuf times{time, time};
+    ::utime(path.c_str(), &times);
+}
+
+TEST(Freshen, FindsFilesInLowerCaseDirectoriesAsUpdateDoes) {
+    auto dir = scratch_directory("freshen-lower");
+    put(dir / "src" / "main.c", "old main", 1600000000);
+    put(dir / "src" / "sub" / "deep.c", "old deep", 1600000000);
+    ASSERT_EQ(run_zok({.args = {"a", "-rx", "fr", "src/"}, .cwd = dir}).status, 0);
+    EXPECT_EQ(members_of(dir, {}, "fr"), (std::vector<std::string>{"SUB/deep.c", "main.c"}));
+    put(dir / "src" / "main.c", "new main", 1900000000);
+    put(dir / "src" / "sub" / "deep.c", "new deep", 1900000000);
+    ZokResult f = run_zok({.args = {"f", "-x", "fr", "src/"}, .cwd = dir});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(count_of(f.err, "==>"), 2u) << f.err;
+    EXPECT_EQ(run_zok({.args = {"p", "-x", "fr", "SUB/deep.c"}, .cwd = dir}).out, "\r\n<< deep.c >>\r\n\r\nnew deep");
 }
 
 }  // namespace
