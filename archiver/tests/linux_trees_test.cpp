@@ -116,7 +116,7 @@ TEST(StoredNames, NeverBeginWithSlashDotOrDotDot) {
 void make_long_name_tree(const fs::path& root) {
     const char* directories[] = {"", "RELEASE.V1.2.3/", "DOCS/", "DOCS/NOTES.2024/"};
     const char* stems[] = {"configuration-file-for-module-number-", "Configuration.File.For.Module.",
-                           "gr\xC3\xB6\xC3\x9F" "e_der;daten,nummer=", "a.out.variant["};
+                           "gr\u00f6\u00dfe_der;daten,nummer=", "a.out.variant["};
     unsigned seed = 12345;
     for (const char* directory : directories)
         for (const char* stem : stems)

@@ -52,7 +52,7 @@ TEST(MemberNames, ExtractionKeepsLongNamesAndStaysBelowTheBase) {
     const std::pair<const char*, const char*> cases[] = {
         {"long.name.text/file+1.tar.gz", "long.name.text/file+1.tar.gz"},
         {"my-file with blanks;[x].txt", "my-file with blanks;[x].txt"},
-        {"k\xC3\xA4sebrot-mit-l\xC3\xB6" "chern.txt", "k\xC3\xA4sebrot-mit-l\xC3\xB6" "chern.txt"},
+        {"k\u00e4sebrot-mit-l\u00f6chern.txt", "k\u00e4sebrot-mit-l\u00f6chern.txt"},
         {"/SUB/A.TXT", "SUB/A.TXT"},
         {"C:DRIVE.TXT", "DRIVE.TXT"},
         {"C:/SUB/A.TXT", "SUB/A.TXT"},
