@@ -9,7 +9,6 @@
 #include "cli/settings.h"
 #include "format/time_stamp.h"
 #include "system/files.h"
-#include "system/multibyte.h"
 
 namespace zok {
 
@@ -17,7 +16,8 @@ class ProgressState;
 
 // A disk file collected for adding.
 struct CandidateFile {
-    std::string full_path;        // directory upper-cased unless switch i, then the name
+    std::string full_path;        // directory upper-cased unless switch i, then the name;
+                                  // the stored part without leading "/", "." or ".."
     std::string disk_path;        // the same path as it is on disk
     std::size_t stored_start = 0; // where the member name begins in full_path
     std::size_t name_part = 0;
@@ -57,9 +57,7 @@ private:
     std::optional<FileIdentity> excluded_;
     // Position in candidates_ by stored name, so that each look-up is one step.
     std::unordered_map<std::string, std::size_t> by_stored_name_;
+    bool climbing_noticed_ = false;  // the notice on dropped name components is given once
 };
-
-// Makes every component of a stored path a valid DOS name (8.3, no forbidden characters).
-std::string make_dos_name(std::string_view path, NameEncoding encoding = name_encoding());
 
 }  // namespace zok
