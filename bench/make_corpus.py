@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes a deterministic benchmark corpus: English-like text and structured binary."""
+"""Writes a deterministic benchmark corpus: English-like text, structured binary and C headers."""
 import random
 import struct
 import sys
@@ -28,3 +28,20 @@ with open(out / 'records.bin', 'wb') as f:
         f.write(struct.pack('<IIHH12s8sd20s', i, stamp, rng.randint(0, 7), rng.randint(0, 65535),
                             rng.choice(names), rng.randbytes(8) if i % 7 == 0 else b'\0' * 8,
                             rng.random() * 1000.0, b'\xff' * 20))
+
+with open(out / 'source.h', 'w') as f:
+    idents = [''.join(rng.choice('abcdefghijklmnopqrstuvwxyz_') for _ in range(rng.randint(3, 12))) for _ in range(3000)]
+    types = ['int', 'unsigned long', 'const char *', 'struct ' + idents[0], 'void *', 'size_t', 'uint32_t']
+    size = 0
+    while size < megabytes << 20:
+        kind = rng.random()
+        if kind < 0.3:
+            line = '#define %s_%s 0x%04X\n' % (rng.choice(idents).upper(), rng.choice(idents).upper(), rng.randint(0, 65535))
+        elif kind < 0.7:
+            args = ', '.join('%s %s' % (rng.choice(types), rng.choice(idents)) for _ in range(rng.randint(0, 4)))
+            line = 'extern %s %s_%s(%s);\n' % (rng.choice(types), rng.choice(idents), rng.choice(idents), args or 'void')
+        else:
+            fields = ''.join('    %s %s;\n' % (rng.choice(types), rng.choice(idents)) for _ in range(rng.randint(1, 6)))
+            line = 'struct %s {\n%s};\n\n' % (rng.choice(idents), fields)
+        f.write(line)
+        size += len(line)

@@ -67,6 +67,11 @@ void MessageServer::SetHandler(Handler handler)
     handler_ = std::move(handler);
 }
 
+void MessageServer::SetClosedHandler(ClosedHandler handler)
+{
+    closedHandler_ = std::move(handler);
+}
+
 QString MessageServer::ErrorText() const
 {
     return server_->errorString();
@@ -81,6 +86,10 @@ void MessageServer::Accept()
             continue;
         }
         auto* connection = new Connection(socket);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            if (closedHandler_)
+                closedHandler_(reinterpret_cast<SenderId>(socket));
+        });
         connect(socket, &QLocalSocket::readyRead, this,
                 [this, socket, connection] { Serve(*socket, connection->reader); });
         Serve(*socket, connection->reader);
@@ -101,7 +110,7 @@ void MessageServer::Serve(QLocalSocket& socket, FrameReader& reader)
             socket.abort();
             return;
         }
-        const std::uint32_t result = handler_ ? handler_(message) : 0;
+        const std::uint32_t result = handler_ ? handler_(message, reinterpret_cast<SenderId>(&socket)) : 0;
         const auto answer = EncodeResult(result);
         socket.write(reinterpret_cast<const char*>(answer.data()), static_cast<qint64>(answer.size()));
     }

@@ -26,7 +26,8 @@ class MessageServer : public QObject {
     Q_OBJECT
 
 public:
-    using Handler = std::function<std::uint32_t(const WindowMessage&)>;
+    using Handler = std::function<std::uint32_t(const WindowMessage&, SenderId)>;
+    using ClosedHandler = std::function<void(SenderId)>;
     enum class ListenResult { Listening, AnotherRunning, Failed };
 
     explicit MessageServer(QString windowClass, QObject* parent = nullptr);
@@ -36,6 +37,8 @@ public:
     // that nobody answers is removed.
     ListenResult Listen();
     void SetHandler(Handler handler);
+    // Told when a sender's connection has closed, after its last message.
+    void SetClosedHandler(ClosedHandler handler);
     QString ErrorText() const;
 
 private:
@@ -45,6 +48,7 @@ private:
     QString windowClass_;
     QLocalServer* server_;
     Handler handler_;
+    ClosedHandler closedHandler_;
 };
 
 // Sends window messages to the window class over one connection, waiting for each answer.

@@ -140,7 +140,8 @@ unsigned SpawnStarter::Start(std::string_view commandLine)
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return StartErrorOf(error);
-    children_.push_back(pid);
+    if (!watcher_ || !watcher_(pid))
+        children_.push_back(pid);
     return kStartSucceeded;
 }
 

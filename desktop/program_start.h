@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -36,10 +38,18 @@ public:
 
 class SpawnStarter final : public ProgramStarter {
 public:
+    // Takes each started program's pid and collects its end when it comes, or
+    // answers false to leave that to the next start.
+    using Watcher = std::function<bool(pid_t)>;
+
+    SpawnStarter() = default;
+    explicit SpawnStarter(Watcher watcher) : watcher_(std::move(watcher)) {}
+
     unsigned Start(std::string_view commandLine) override;
 
 private:
     void ReapFinished();
+    Watcher watcher_;
     std::vector<pid_t> children_;
 };
 

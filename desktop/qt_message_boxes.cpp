@@ -3,6 +3,8 @@
 #include "qt_text.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <array>
@@ -28,6 +30,23 @@ QMessageBox::Icon IconOf(unsigned style)
     return QMessageBox::NoIcon;
 }
 
+// Room for the window manager's title bar buttons and icon beside the caption.
+constexpr int kTitleBarButtons = 120;
+
+// Qt sizes a box by its text alone, and the window manager cuts a caption that
+// is wider than the box: a strut under the text keeps the whole caption in view.
+void FitCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 int QtMessageBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption,
@@ -47,6 +66,7 @@ int QtMessageBoxes::Show(const std::u16string& text, const std::optional<std::u1
     } else {
         box.setEscapeButton(ok);
     }
+    FitCaption(box);
     box.exec();
     return cancel != nullptr && box.clickedButton() == cancel ? IDCANCEL : IDOK;
 }

@@ -3,6 +3,7 @@
 #include "dialog_units.h"
 #include "message_box.h"
 #include "qt_text.h"
+#include "text_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,6 +58,16 @@ QWidget* ResourceDialog::Control(int id) const
 {
     const auto found = controls_.find(id);
     return found == controls_.end() ? nullptr : found->second;
+}
+
+// Controls added after construction are in place by now.
+void ResourceDialog::setVisible(bool visible)
+{
+    if (visible && !fitted_) {
+        fitted_ = true;
+        GrowToShowTexts(*this);
+    }
+    QDialog::setVisible(visible);
 }
 
 QWidget* ResourceDialog::CreateControl(const ControlTemplate& control)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,10 @@ namespace desktop {
 inline constexpr std::uint16_t WM_NULL = 0x0000;
 inline constexpr std::uint16_t WM_CLOSE = 0x0010;
 inline constexpr std::uint16_t WM_USER = 0x0400;
+
+// Tells apart the programs that send messages, for as long as each one's
+// connection is open.
+using SenderId = std::uintptr_t;
 
 // A window message as it travels between programs; the payload stands in for
 // a global memory block handed over with the message.

@@ -33,6 +33,25 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
+// Children of `parent` that have ended and were never waited for.
+int ZombieChildren(pid_t parent)
+{
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // pid (name) state ppid: the name may hold blanks, so read after its ")".
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (rest >> state >> ppid && ppid == parent && state == 'Z')
+            ++count;
+    }
+    return count;
+}
+
 // The real programs in a scratch directory that is also their runtime directory.
 class EndToEnd : public ::testing::Test {
 protected:
@@ -181,6 +200,50 @@ TEST_F(EndToEnd, BadInputOnTheSocketNeitherCrashesNorStopsIt)
     ASSERT_TRUE(alarm.waitForFinished());
     EXPECT_EQ(alarm.exitCode(), 0);
     EXPECT_FALSE(fs::exists(Transcript())) << "no box was shown";
+}
+
+TEST_F(EndToEnd, FeederThatDiesMidHandOverNoLongerBlocksClosing)
+{
+    QProcess& alarm = StartAlarmClock();
+    ASSERT_TRUE(Answering());
+    {
+        // Dropped without "end", as the kernel drops the socket of a killed feeder.
+        QLocalSocket feeder;
+        feeder.connectToServer(desktop::EndpointPath(kClass));
+        ASSERT_TRUE(feeder.waitForConnected());
+        const auto begin = desktop::EncodeFrame({MSG_TRANSFER_BEGIN, 0, 0, {}});
+        feeder.write(reinterpret_cast<const char*>(begin.data()), static_cast<qint64>(begin.size()));
+        ASSERT_TRUE(feeder.waitForReadyRead());
+        feeder.abort();
+    }
+    ASSERT_TRUE(Answering());
+    desktop::MessageClient closer(kClass);
+    ASSERT_TRUE(closer.Connect());
+    EXPECT_TRUE(closer.Send({desktop::WM_CLOSE, 0, 0, {}}));
+    ASSERT_TRUE(alarm.waitForFinished());
+    EXPECT_EQ(alarm.exitCode(), 0);
+    EXPECT_FALSE(fs::exists(Transcript())) << "closing was refused: " << ReadFile(Transcript());
+}
+
+TEST_F(EndToEnd, StartedProgramsLeaveNoZombies)
+{
+    const fs::path marker = dir_ / "started";
+    const fs::path program = dir_ / "Melden.sh";
+    std::ofstream(program) << "#!/bin/sh\necho fertig > \"" << marker.string() << "\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    QProcess& alarm = StartAlarmClock();
+    ASSERT_TRUE(Answering());
+    const Outcome fed = Feed("00:00 A " + program.string() + "\n23:59 - bleibt\n");
+    ASSERT_EQ(fed.exitCode, 0) << fed.err;
+    const auto zombies = [&] { return ZombieChildren(static_cast<pid_t>(alarm.processId())); };
+    for (int waited = 0; waited < kFiringMs && !fs::exists(marker); waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(marker)) << "the program was never started";
+    // Reaped as it ends: only an upper bound that stops the wait.
+    for (int waited = 0; waited < 5000 && zombies() > 0; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(zombies(), 0);
+    EXPECT_EQ(alarm.state(), QProcess::Running);
 }
 
 TEST_F(EndToEnd, FeederReportsBadLinesAndAMissingAlarmClock)

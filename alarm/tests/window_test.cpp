@@ -108,6 +108,57 @@ TEST_F(Window, DeleteKeyRemovesTheSelectedLineOnly)
     EXPECT_EQ(window.Logic().List().Selection(), -1);
 }
 
+// Only the user's click or key selects a line: the view's own moves of its
+// current row (focus, a menu closed, a box closed, rows removed) select nothing.
+TEST_F(Window, NoLineIsSelectedUnlessTheUserSelectsIt)
+{
+    const auto nothingSelected = [&](const char* after) {
+        SCOPED_TRACE(after);
+        QApplication::processEvents();
+        EXPECT_EQ(window.Logic().List().Selection(), -1);
+        EXPECT_TRUE(window.List().selectionModel()->selectedRows().isEmpty());
+        const int rows = Rows();
+        bool editorOpened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                editorOpened = true;
+                modal->close();
+            }
+        });
+        closer.start(10);
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Rows(), rows) << "Delete removed a line";
+        EXPECT_FALSE(editorOpened) << "Return opened the editor";
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    HandOver(Block({Record(0, 1, 0, 0, "Weckruf"), Record(0, 1, 22, 0, "b"), Record(1, 1, 23, 0, "c")}));
+    nothingSelected("a hand-over");
+
+    window.menuBar()->setFocus();
+    window.List().setFocus(Qt::OtherFocusReason);
+    nothingSelected("the focus back on the list");
+
+    QMenu* edit = window.menuBar()->actions()[1]->menu();
+    window.menuBar()->setActiveAction(window.menuBar()->actions()[1]);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+    nothingSelected("the menu opened and closed");
+
+    OnNextModal([](QWidget* box) { qobject_cast<QMessageBox*>(box)->defaultButton()->click(); });
+    window.Logic().CheckAlarm();
+    ASSERT_EQ(Rows(), 2);
+    nothingSelected("an alarm box closed");
+
+    window.List().setCurrentIndex(window.List().model()->index(1, 0));
+    EXPECT_EQ(window.Logic().List().Selection(), 1);
+    window.Logic().List().Select(-1);
+    nothingSelected("the selection cleared");
+}
+
 TEST_F(Window, ReturnOpensTheEditorWithTheLineAndOkReplacesIt)
 {
     HandOver(Block({Record(0, 1, 7, 30, "Zahnarzt"), Record(1, 2, 9, 0, "/bin/true")}));

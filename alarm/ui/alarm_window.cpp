@@ -30,12 +30,14 @@ AlarmWindow::AlarmWindow(const desktop::Clock& clock, desktop::MessageBoxes& box
     DisableEditItems();
 }
 
-std::uint32_t AlarmWindow::HandleMessage(const desktop::WindowMessage& message)
+std::uint32_t AlarmWindow::HandleMessage(const desktop::WindowMessage& message, desktop::SenderId sender)
 {
     switch (message.message) {
     case MSG_TRANSFER_BEGIN:
+        feeder_ = sender;
         return logic_.TransferBegin();
     case MSG_TRANSFER_END:
+        feeder_.reset();
         logic_.TransferEnd();
         return 0;
     case MSG_APPOINTMENTS:
@@ -48,6 +50,14 @@ std::uint32_t AlarmWindow::HandleMessage(const desktop::WindowMessage& message)
     default:
         return 0;
     }
+}
+
+void AlarmWindow::SenderClosed(desktop::SenderId sender)
+{
+    if (feeder_ != sender)
+        return;
+    feeder_.reset();
+    logic_.TransferEnd();
 }
 
 void AlarmWindow::closeEvent(QCloseEvent* event)

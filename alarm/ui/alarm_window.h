@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <optional>
 
 namespace alrm {
 
@@ -20,7 +21,10 @@ public:
     AlarmWindow(const desktop::Clock& clock, desktop::MessageBoxes& boxes, desktop::ProgramStarter& starter);
 
     // The window messages that other programs send to "ZIMTWECKER".
-    std::uint32_t HandleMessage(const desktop::WindowMessage& message);
+    std::uint32_t HandleMessage(const desktop::WindowMessage& message, desktop::SenderId sender = 0);
+    // A sender has gone: a hand-over that it began and never ended ends now,
+    // keeping what it had handed over.
+    void SenderClosed(desktop::SenderId sender);
 
     AlarmLogic& Logic() { return logic_; }
     ListBox& List() { return *list_; }
@@ -49,6 +53,7 @@ private:
     ListBox* list_;
     desktop::CommandMenu* menu_;
     QTimer timer_;
+    std::optional<desktop::SenderId> feeder_;
 };
 
 }  // namespace alrm

@@ -1,5 +1,6 @@
 #include "alarm_constants.h"
 #include "alarm_window.h"
+#include "child_reaper.h"
 #include "message_endpoint.h"
 #include "program_start.h"
 #include "qt_message_boxes.h"
@@ -7,8 +8,11 @@
 #include "transcript_message_boxes.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -22,12 +26,30 @@ std::unique_ptr<desktop::MessageBoxes> MakeMessageBoxes()
     return std::make_unique<desktop::QtMessageBoxes>();
 }
 
+// The window's WM_CLASS, instance and class alike, whatever name the program file
+// has (the installer unpacks it as ALRM.EXE): desktop entries match it.
+char desktopName[] = "alrm";
+
+// X takes the instance part of WM_CLASS from -name, else from the file name.
+std::vector<char*> WithInstanceName(int argc, char** argv)
+{
+    static char nameOption[] = "-name";
+    std::vector<char*> arguments(argv, argv + argc);
+    if (std::none_of(arguments.begin(), arguments.end(), [](const char* a) { return std::strcmp(a, "-name") == 0; }))
+        arguments.insert(arguments.begin() + 1, {nameOption, desktopName});
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(desktop::ToQString(alrm::kTitle));
+    std::vector<char*> arguments = WithInstanceName(argc, argv);
+    int argumentCount = static_cast<int>(arguments.size()) - 1;
+    QApplication app(argumentCount, arguments.data());
+    QApplication::setApplicationName(QString::fromLatin1(desktopName));
+    QApplication::setDesktopFileName(QString::fromLatin1(desktopName));
     const auto boxes = MakeMessageBoxes();
 
     desktop::MessageServer server(desktop::ToQString(alrm::kWindowClass));
@@ -46,9 +68,13 @@ int main(int argc, char** argv)
     }
 
     const desktop::SystemClock clock;
-    desktop::SpawnStarter starter;
+    desktop::ChildReaper reaper;
+    desktop::SpawnStarter starter([&reaper](pid_t pid) { return reaper.Watch(pid); });
     alrm::AlarmWindow window(clock, *boxes, starter);
-    server.SetHandler([&window](const desktop::WindowMessage& message) { return window.HandleMessage(message); });
+    server.SetHandler([&window](const desktop::WindowMessage& message, desktop::SenderId sender) {
+        return window.HandleMessage(message, sender);
+    });
+    server.SetClosedHandler([&window](desktop::SenderId sender) { window.SenderClosed(sender); });
     QObject::connect(&window, &alrm::AlarmWindow::QuitPosted, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
     return QApplication::exec();

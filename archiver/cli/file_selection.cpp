@@ -1,15 +1,16 @@
 #include "cli/file_selection.h"
 
 #include <climits>
+#include <filesystem>
 
 #include "cli/console.h"
 #include "cli/fatal.h"
+#include "cli/member_names.h"
 #include "cli/messages.h"
 #include "cli/wildcard.h"
 #include "format/file_time.h"
 #include "ops/progress.h"
 #include "system/files.h"
-#include "system/multibyte.h"
 
 namespace zok {
 namespace {
@@ -19,6 +20,11 @@ bool wildcard_filter(const std::string& pattern, const std::string& name, bool i
 }
 
 bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+// "a/x.c" and "./a/x.c" are one file; "../a/x.c" is another.
+bool same_disk_file(const std::string& a, const std::string& b) {
+    return a == b || std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
 
 }  // namespace
 
@@ -98,6 +104,7 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             continue;
         }
         if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
+        if (excluded_ && e.identity == *excluded_) continue;
         if ((e.attribute & attr::system) != 0) {
             std::string full = directory + e.name;
             std::string_view shown = settings_.sw(Switch::x) != 0 ? std::string_view(full).substr(stored_start) : e.name;
@@ -117,13 +124,21 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
     if (name.starts_with(temporary_prefix)) return;
     CandidateFile c;
     c.disk_path = directory + name;
-    c.full_path = (settings_.sw(Switch::i) != 0 ? directory : upper_cased(directory)) + name;
-    c.name_part = directory.size();
-    c.stored_start = settings_.sw(Switch::x) != 0 ? stored_start : c.name_part;
+    std::string full_path = (settings_.sw(Switch::i) != 0 ? directory : upper_cased(directory)) + name;
+    c.stored_start = settings_.sw(Switch::x) != 0 ? stored_start : directory.size();
+    std::string_view as_found = std::string_view(full_path).substr(c.stored_start);
+    std::string stored = relative_stored_name(as_found);
+    if (stored != as_found && !climbing_noticed_) {
+        print_message("%s", msg::stored_names_made_relative);
+        climbing_noticed_ = true;
+    }
+    c.full_path = full_path.substr(0, c.stored_start) + stored;
+    c.name_part = c.full_path.size() - name.size();
     c.time = time;
     auto [at, added] = by_stored_name_.try_emplace(std::string(c.stored_name()), candidates_.size());
     if (!added) {
-        if (candidates_[at->second].full_path == c.full_path) return;
+        // The same file met twice, or two files that the dropped components made namesakes.
+        if (same_disk_file(candidates_[at->second].disk_path, c.disk_path)) return;
         fatal_error(msg::same_names, std::string(c.stored_name()));
     }
     candidates_.push_back(std::move(c));
@@ -150,50 +165,6 @@ void FileSelection::report_unmatched_patterns() {
         print_message("%s : '%s'\n", msg::cant_find_file, p.pattern.c_str());
         settings_.exit_status = 1;
     }
-}
-
-namespace {
-
-// Cuts a part to at most `limit` bytes without splitting a character and replaces what DOS
-// does not allow in a name.
-std::string dos_part(std::string_view part, std::size_t limit, NameEncoding encoding) {
-    static constexpr std::string_view forbidden = "\"*+,./:;<=>?[\\]|-";
-    std::string out;
-    for (std::size_t i = 0; i < part.size();) {
-        std::size_t n = char_length(part, i, encoding);
-        if (out.size() + n > limit) break;
-        auto b = static_cast<unsigned char>(part[i]);
-        if (n == 1 && (b <= 0x20 || b == 0xFF || forbidden.find(part[i]) != std::string_view::npos))
-            out += '_';
-        else
-            out.append(part.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
-}  // namespace
-
-std::string make_dos_name(std::string_view path, NameEncoding encoding) {
-    std::string out;
-    std::size_t start = 0;
-    if (!path.empty() && path[0] == '/') {
-        out = "/";
-        start = 1;
-    }
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        std::string_view component = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        std::size_t dot = component.rfind('.');
-        if (dot != std::string_view::npos)
-            out += dos_part(component.substr(0, dot), 8, encoding) + "." + dos_part(component.substr(dot + 1), 3, encoding);
-        else
-            out += dos_part(component, 8, encoding);
-        if (slash == std::string_view::npos) break;
-        out += '/';
-        start = slash + 1;
-    }
-    return out;
 }
 
 }  // namespace zok

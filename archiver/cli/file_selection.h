@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,7 +8,7 @@
 
 #include "cli/settings.h"
 #include "format/time_stamp.h"
-#include "system/multibyte.h"
+#include "system/files.h"
 
 namespace zok {
 
@@ -15,7 +16,8 @@ class ProgressState;
 
 // A disk file collected for adding.
 struct CandidateFile {
-    std::string full_path;        // directory upper-cased unless switch i, then the name
+    std::string full_path;        // directory upper-cased unless switch i, then the name;
+                                  // the stored part without leading "/", "." or ".."
     std::string disk_path;        // the same path as it is on disk
     std::size_t stored_start = 0; // where the member name begins in full_path
     std::size_t name_part = 0;
@@ -35,6 +37,8 @@ public:
     const std::string* match_member_name(std::string_view full_name, std::size_t name_part);
 
     void collect_files();
+    // The archive being updated keeps its name now, so it must not be collected into itself.
+    void exclude(const FileIdentity& file) { excluded_ = file; }
     void add_candidate(const std::string& directory, std::size_t stored_start, const std::string& name,
                        std::int32_t time);
     CandidateFile* find_candidate(std::string_view full_name);
@@ -50,11 +54,10 @@ private:
     ProgressState& progress_;
     const TimeZone& zone_;
     std::vector<CandidateFile> candidates_;
+    std::optional<FileIdentity> excluded_;
     // Position in candidates_ by stored name, so that each look-up is one step.
     std::unordered_map<std::string, std::size_t> by_stored_name_;
+    bool climbing_noticed_ = false;  // the notice on dropped name components is given once
 };
-
-// Makes every component of a stored path a valid DOS name (8.3, no forbidden characters).
-std::string make_dos_name(std::string_view path, NameEncoding encoding = name_encoding());
 
 }  // namespace zok

@@ -44,6 +44,9 @@ inline constexpr const char* copying_done = "done.\n";
 inline constexpr const char* waiting_for_lock = "Waiting for another run to finish with '%s' ...\n";
 // A file of 4 GiB or more cannot become a member: the format's size fields hold 32 bits.
 inline constexpr const char* file_too_large = "File too large (4 GiB or more)";
+// Printed once per run when a stored name would have begun with "/" or held "." or "..".
+inline constexpr const char* stored_names_made_relative =
+    "Removing leading '/' and any '.' or '..' component from stored names.\n";
 // Printed after a test when the archive carries a valid distribution trailer.
 inline constexpr const char* authentic_archive = "Authentic archive: %s\n";
 

@@ -58,7 +58,8 @@ public:
     unsigned match_position = 0;
 
 private:
-    static constexpr unsigned slot_count = 8192;
+    // Twice as many slots as tree edges on average keeps the lists that child() walks short.
+    static constexpr unsigned slot_count = 16384;
     static constexpr std::uint16_t pending = 0x8000;
     static constexpr std::uint16_t position_bits = 0x7FFF;
 
@@ -90,7 +91,7 @@ private:
     unsigned size_;     // D
     unsigned longest_;  // M
     std::vector<std::uint8_t> source_;        // 2D + M
-    std::vector<Record> table_;               // 2D nodes and leaves, then the 8,192 slots
+    std::vector<Record> table_;               // 2D nodes and leaves, then the slots
     unsigned free_node_ = 1;
 
     FileStream* input_ = nullptr;

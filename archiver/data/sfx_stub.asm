@@ -55,7 +55,7 @@ s_method        db "-qz"
 
 main:
         mov     sp, stack_top
-        cld
+        cld                         ; every string instruction here goes forward
         mov     di, bss_start       ; es = PSP, as DOS starts us
         mov     cx, bss_end - bss_start
         xor     ax, ax
@@ -478,14 +478,15 @@ take_one:
         sbb     word [var(output_left) + 2], 0
         ret
 
-; al into the window at di; a full window goes out
+; al into the window at di; a full window goes out (and spends si)
 put_byte:
         stosb
         cmp     di, window + WINDOW_SIZE
         jae     flush
         ret
 
-; the window's bytes up to di through the CRC and out; "." after a block of a file
+; the window's bytes up to di through the CRC and out; "." after a block of a file.
+; Spends si.
 flush:
         push    bx
         push    cx
@@ -914,7 +915,7 @@ large_path:
 .built: mov     byte [di], 0
         call    check_path
 
-        ; the directories along the path, one by one
+        ; the directories along the path, one by one; the root and a bare drive just fail
         mov     si, out_path
 .walk:  lodsb
         or      al, al
@@ -926,10 +927,6 @@ large_path:
         cmp     al, '/'
         jne     .walk
 .separator:
-        cmp     si, out_path + 1
-        je      .walk
-        cmp     byte [si - 2], ':'
-        je      .walk
         mov     bl, al
         mov     byte [si - 1], 0
         mov     dx, out_path
@@ -957,9 +954,18 @@ large_path:
         or      al, al
         jnz     .compare
         inc     byte [var(no_question)]
+        ; the command processor's tail: " /C ", the batch's path, CR
+        mov     di, command_tail + 1
+        mov     ax, ' /'
+        stosw
+        mov     ax, 'C '
+        stosw
         mov     si, out_path
-        mov     di, batch_path
         call    copy_string
+        mov     byte [di], 13
+        xchg    ax, di
+        sub     ax, command_tail + 1
+        mov     [command_tail], al
 .done:  ret
 
 set_attributes:
@@ -974,22 +980,11 @@ set_attributes:
 
 ; "!.BAT" through the command processor, and the end
 run_batch:
-        cmp     byte [batch_path], 0
+        cmp     byte [command_tail], 0
         je      .done
         mov     bx, 0x1000          ; es = PSP: keep our 64 KiB, free the rest
         mov     ah, 0x4A
         int     0x21
-        mov     di, command_tail + 1
-        mov     ax, ' /'
-        stosw
-        mov     ax, 'C '
-        stosw
-        mov     si, batch_path
-        call    copy_string
-        mov     byte [di], 13
-        xchg    ax, di
-        sub     ax, command_tail + 1
-        mov     [command_tail], al
         ; our environment, the command tail and the two FCBs of our PSP
         mov     di, exec_block + 2
         mov     si, exec_offsets
@@ -1035,7 +1030,8 @@ run_batch:
 layout_large_end:
 
 ; ---------------------------------------------------------------- data
-        section .bss
+        ; the section starts on a multiple of the window's size, so the window does too
+        section .bss align=WINDOW_SIZE
 bss_start:
 archive_handle  resw 1
 out_handle      resw 1
@@ -1056,7 +1052,6 @@ output_left     equ header + 11     ; counted down as the file is written
 stored_name     resb 256
 out_dir         resb PATH_LIMIT + 3
 out_path        resb 512
-batch_path      resb PATH_LIMIT + 1
 command_tail    resb 136
 exec_block      resw 7
 aux_lengths     resb AUX_SYMBOLS

@@ -5,6 +5,7 @@
 
 #include "cli/console.h"
 #include "cli/fatal.h"
+#include "cli/member_names.h"
 #include "cli/messages.h"
 #include "cli/run.h"
 #include "cli/wildcard.h"
@@ -45,13 +46,6 @@ void put_in_place(RunState& st) {
 }
 
 }  // namespace
-
-std::string extraction_target(const std::string& base_directory, const std::string& name) {
-    std::string_view rest = name;
-    // A stored absolute path stays below the base directory.
-    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-    return base_directory + std::string(rest);
-}
 
 unsigned ExtractMembers::member(Run& run, const std::string* match) {
     if (match != nullptr) extract_member(run, *match);
@@ -96,10 +90,14 @@ void extract_member(Run& run, const std::string& base_directory) {
             progress.skip_item(msg::special_attribute, stored, name_part);
             return;
         }
-        // A drive means nothing here; it goes before its colon would become part of the name.
-        std::string dos_name = make_dos_name(has_drive(stored) ? stored.substr(2) : stored);
-        std::string name = s.sw(Switch::x) != 0 ? dos_name : dos_name.substr(name_part_of(dos_name));
-        std::string target = extraction_target(base_directory, name);
+        // Long names are kept; the name never leads outside the base directory.
+        std::string safe_name = extraction_name(stored);
+        if (safe_name.empty()) {
+            progress.skip_item(msg::directory_exists, stored, name_part);
+            return;
+        }
+        std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+        std::string target = base_directory + name;
         if (target.size() >= PATH_MAX) fatal_error(msg::path_too_long, target);
         if (is_directory_entry(stored)) {
             if (s.sw(Switch::x) != 0) make_target_directories(run, target);
@@ -195,9 +193,10 @@ bool make_target_directories(Run& run, const std::string& target) {
     bool make_all = s.sw(Switch::m) != 0;
     std::size_t component_start = start;
     for (std::size_t slash = target.find('/', start); slash != std::string::npos; slash = target.find('/', slash + 1)) {
-        bool dotted = target[component_start] == '.';
+        // "." and ".." (only ever in the base directory) exist; ".config" is a name like any other.
+        std::string_view component = std::string_view(target).substr(component_start, slash - component_start);
         component_start = slash + 1;
-        if (dotted) continue;
+        if (component == "." || component == "..") continue;
         std::string prefix = target.substr(0, slash);
         auto entry = stat_entry(prefix);
         if (!entry) {

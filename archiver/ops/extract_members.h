@@ -21,8 +21,4 @@ bool make_target_directories(Run& run, const std::string& target);
 TargetAction prepare_target(Run& run, const std::string& target);
 bool find_free_extension(std::string& target);
 
-// Where a stored name, already a DOS name without its drive, goes below the base
-// directory: a leading "/" never leads outside it.
-std::string extraction_target(const std::string& base_directory, const std::string& name);
-
 }  // namespace zok

@@ -2,6 +2,7 @@
 
 #include "cli/messages.h"
 #include "cli/run.h"
+#include "cli/stored_on_disk.h"
 #include "format/copy.h"
 #include "format/file_time.h"
 #include "ops/freeze_file.h"
@@ -21,7 +22,10 @@ bool replaces(const Run& run, std::int32_t file_time) {
 
 }  // namespace
 
-void UpdateMembers::before_members(Run& run) { run.selection.collect_files(); }
+void UpdateMembers::before_members(Run& run) {
+    if (auto archive = identity_of(run.state.archive.fd())) run.selection.exclude(*archive);
+    run.selection.collect_files();
+}
 
 unsigned UpdateMembers::member(Run& run, const std::string*) {
     CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
@@ -53,7 +57,7 @@ unsigned FreshenMembers::member(Run& run, const std::string* match) {
     std::string base = *match;
     const std::string& stored = run.header.full_name;
     if (!stored.empty() && stored[0] == '/') base = base.size() >= 2 && base[1] == ':' ? base.substr(0, 2) : "";
-    std::string path = base + stored;
+    std::string path = disk_path_of(base, stored, run.settings.sw(Switch::i) == 0);
     auto entry = stat_entry(path);
     bool any_attributes = run.settings.sw(Switch::a) != 0;
     if (!entry || (entry->attribute & attr::directory) != 0 ||

@@ -44,9 +44,16 @@ std::optional<DirEntry> stat_entry(const std::string& path) {
     e.attribute = attributes_from(path, st);
     e.mtime = st.st_mtime;
     e.size = static_cast<std::uint64_t>(st.st_size);
+    e.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     struct stat lst {};
     e.is_link_to_directory = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && S_ISDIR(st.st_mode);
     return e;
+}
+
+std::optional<FileIdentity> identity_of(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::uint16_t attributes_of(const std::string& path) {

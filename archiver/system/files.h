@@ -16,12 +16,21 @@ inline constexpr std::uint16_t directory = 0x10;
 inline constexpr std::uint16_t archive = 0x20;
 }  // namespace attr
 
+// Tells whether two names lead to the same file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identity_of(int fd);
+
 struct DirEntry {
     std::string name;
     std::uint16_t attribute = 0;
     std::int64_t mtime = 0;   // seconds since 1970
     std::uint64_t size = 0;
     bool is_link_to_directory = false;
+    FileIdentity identity;
 };
 
 // Matches a name against the name part of a search path; supplied by the caller so that the

@@ -4,9 +4,9 @@
 
 #include "cli/fatal.h"
 #include "cli/file_selection.h"
+#include "cli/member_names.h"
 #include "cli/wildcard.h"
 #include "ops/progress.h"
-#include "system/multibyte.h"
 #include "zok_runner.h"
 
 namespace zok {
@@ -37,22 +37,34 @@ TEST(MatchWildcard, SelectsAsDosPatternsDo) {
     EXPECT_EQ(match_wildcard("*.*", "V1.2.3/IN.C", true), 6u) << "switch r = 2 names the directory";
 }
 
-TEST(MakeDosName, CutsAndReplacesEachComponent) {
+TEST(MemberNames, StoredNamesNeverClimb) {
     const std::pair<const char*, const char*> cases[] = {
-        {"long.name.text/file+1.tar.gz", "long_nam.tex/file_1_t.gz"},
-        {"/SUB/A.TXT", "/SUB/A.TXT"},
-        {"a b/c;d.e[f]", "a_b/c_d.e_f"},
-        {"../../etc/passwd", "_./_./etc/passwd"},
-        {"my-file.txt", "my_file.txt"},
-        {"k\xC3\xA4sebrot.txt", "k\xC3\xA4sebro.txt"},
+        {"SRC/MAIN.C", "SRC/MAIN.C"},     {"/USR/INCLUDE/A.H", "USR/INCLUDE/A.H"},
+        {"./SRC/x.c", "SRC/x.c"},         {"../A/x.c", "A/x.c"},
+        {"../../x.c", "x.c"},             {"A/./B/../C/x.c", "A/B/C/x.c"},
+        {"SRC//x.c", "SRC/x.c"},          {"long.name.text/file+1.tar.gz", "long.name.text/file+1.tar.gz"},
+        {".profile", ".profile"},         {"..x/...", "..x/..."},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(make_dos_name(in, NameEncoding::utf8), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(relative_stored_name(in), out) << in;
 }
 
-TEST(MakeDosName, NeverSplitsADoubleByteCharacter) {
-    // 0x82 begins a two-byte character; the byte after it is never a separator or forbidden.
-    EXPECT_EQ(make_dos_name("ABCDEFG\x82\x41.TXT", NameEncoding::shift_jis), "ABCDEFG.TXT");
-    EXPECT_EQ(make_dos_name("AB\x82+.TXT", NameEncoding::shift_jis), "AB\x82+.TXT");
+TEST(MemberNames, ExtractionKeepsLongNamesAndStaysBelowTheBase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"long.name.text/file+1.tar.gz", "long.name.text/file+1.tar.gz"},
+        {"my-file with blanks;[x].txt", "my-file with blanks;[x].txt"},
+        {"k\u00e4sebrot-mit-l\u00f6chern.txt", "k\u00e4sebrot-mit-l\u00f6chern.txt"},
+        {"/SUB/A.TXT", "SUB/A.TXT"},
+        {"C:DRIVE.TXT", "DRIVE.TXT"},
+        {"C:/SUB/A.TXT", "SUB/A.TXT"},
+        {"../../etc/passwd", "etc/passwd"},
+        {"A/./B/../x", "A/B/x"},
+        {"bell\x07tab\tdel\x7F.txt", "bell_tab_del_.txt"},
+        {"SUB/", "SUB/"},
+        {"..", ""},
+        {"/", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(extraction_name(in), out) << in;
+    EXPECT_EQ(extraction_name(std::string_view("nul\0.txt", 8)), "nul_.txt");
 }
 
 class Selection : public ::testing::Test {

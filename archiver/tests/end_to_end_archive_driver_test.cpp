@@ -228,5 +228,59 @@ TEST(Driver, CopyBackThatDoesNotFitLeavesTheTemporaryArchive) {
     fs::remove_all(work);
 }
 
+TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
+    auto dir = scratch_directory("diskfull");
+    auto work = fs::path("/dev/shm") / dir.filename();
+    fs::create_directories(work);
+    put_archive(dir / "arc.LZH", sample_archive());
+    Bytes before = read_file((dir / "arc.LZH").string());
+    write_file(dir / "NEW.TXT", "new member\n");
+    ZokResult r = run_zok({.args = {"a", "arc", "NEW.TXT"},
+                           .cwd = dir,
+                           .env = {{"TMP", work.string()},
+                                   {"LD_PRELOAD", DISK_FULL_SHIM},
+                                   {"ZOK_FULL_DIRECTORY", dir.string()},
+                                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+    EXPECT_EQ(r.status, 3) << r.err;
+    std::vector<std::string> left = temporaries_in(work);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(r.err.find("Terminate and left temporary '" + (work / left[0]).string() + "'.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file((dir / "arc.LZH").string()), before);
+    EXPECT_TRUE(temporaries_in(dir).empty()) << "the part-written copy beside the archive is removed";
+    EXPECT_EQ(run_zok({.args = {"l", "-n", (work / left[0]).string()}, .cwd = dir}).out, "A.TXT\nB.TXT\nC.TXT\nNEW.TXT\n")
+        << "the new archive is whole in the work directory";
+    fs::remove_all(work);
+}
+
+TEST(Driver, AFileOfTheOldBackupNameIsNeverDeletedNorCollected) {
+    auto dir = scratch_directory("oldbackup");
+    put_archive(dir / "arc.LZH", sample_archive());
+    write_file(dir / "QZTMP)1(.LZH", "the only copy of something");
+    write_file(dir / "H.TXT", "h");
+    ZokResult r = run_zok({.args = {"a", "arc", "*.*"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_text(dir / "QZTMP)1(.LZH"), "the only copy of something");
+    EXPECT_EQ(run_zok({.args = {"l", "-n", "arc"}, .cwd = dir}).out, "A.TXT\nB.TXT\nC.TXT\nH.TXT\n");
+    EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{"QZTMP)1(.LZH"});
+}
+
+TEST(Driver, AnArchiveNamedThroughALinkReplacesTheLinksTarget) {
+    auto dir = scratch_directory("link");
+    fs::create_directory(dir / "real");
+    put_archive(dir / "real" / "arc.LZH", sample_archive());
+    fs::permissions(dir / "real" / "arc.LZH", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real/arc.LZH", dir / "arc.LZH");
+    ZokResult r = run_zok({.args = {"d", "arc", "A.TXT"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "arc.LZH"));
+    EXPECT_EQ(fs::read_symlink(dir / "arc.LZH"), "real/arc.LZH");
+    EXPECT_EQ(run_zok({.args = {"l", "-n", "real/arc"}, .cwd = dir}).out, "B.TXT\nC.TXT\n");
+    EXPECT_EQ(fs::status(dir / "real" / "arc.LZH").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "the new archive keeps the old one's permissions";
+    EXPECT_TRUE(temporaries_in(dir).empty());
+    EXPECT_TRUE(temporaries_in(dir / "real").empty());
+}
+
 }  // namespace
 }  // namespace zok::test

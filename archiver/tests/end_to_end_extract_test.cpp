@@ -197,7 +197,7 @@ TEST(Extract, StoredPathsNeverLeadOutside) {
     ZokResult r = run_zok({.args = {"x", "arc", "out/"}, .cwd = dir});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir / "out" / "SUB" / "ABS.TXT"));
-    EXPECT_TRUE(fs::exists(dir / "out" / "_." / "_." / "UP.TXT"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "UP.TXT")) << "\"..\" never reaches the file system";
     EXPECT_TRUE(fs::exists(dir / "out" / "DRIVE.TXT"));
     EXPECT_FALSE(fs::is_symlink(dir / "out" / "LINK.TXT")) << "the link is replaced, not written through";
     EXPECT_EQ(file_text(dir / "victim.txt"), "untouched");

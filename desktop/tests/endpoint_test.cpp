@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -27,10 +28,12 @@ protected:
         fs::permissions(runtime_, fs::perms::owner_all);
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.string()));
         server_ = std::make_unique<MessageServer>(kClass);
-        server_->SetHandler([this](const WindowMessage& m) {
+        server_->SetHandler([this](const WindowMessage& m, SenderId sender) {
             received_.push_back(m);
+            senders_.push_back(sender);
             return std::uint32_t{m.message} + 1000u;
         });
+        server_->SetClosedHandler([this](SenderId sender) { closed_.push_back(sender); });
         ASSERT_EQ(server_->Listen(), MessageServer::ListenResult::Listening);
     }
     void TearDown() override
@@ -56,6 +59,8 @@ protected:
     fs::path runtime_;
     std::unique_ptr<MessageServer> server_;
     std::vector<WindowMessage> received_;
+    std::vector<SenderId> senders_;
+    std::vector<SenderId> closed_;
 };
 
 TEST_F(Endpoint, MessagesAreAnsweredInOrderOnOneConnection)
@@ -72,6 +77,30 @@ TEST_F(Endpoint, MessagesAreAnsweredInOrderOnOneConnection)
     EXPECT_EQ(answers[1], 0x040Eu + 1000u);
     ASSERT_EQ(received_.size(), 2u);
     EXPECT_EQ(received_[1].payload, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(Endpoint, SendersAreToldApartAndTheirClosingIsReported)
+{
+    RunClient([&] {
+        MessageClient first(kClass);
+        ASSERT_TRUE(first.Connect());
+        first.Send({0x040C, 0, 0, {}});
+        {
+            MessageClient second(kClass);
+            ASSERT_TRUE(second.Connect());
+            second.Send({0x040C, 0, 0, {}});
+        }
+        first.Send({0x040D, 0, 0, {}});
+    });
+    for (int i = 0; i < 50 && closed_.size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(senders_.size(), 3u);
+    EXPECT_EQ(senders_[0], senders_[2]);
+    EXPECT_NE(senders_[0], senders_[1]);
+    std::vector<SenderId> open = {senders_[0], senders_[1]};
+    std::sort(open.begin(), open.end());
+    std::sort(closed_.begin(), closed_.end());
+    EXPECT_EQ(closed_, open);
 }
 
 TEST_F(Endpoint, SecondServerFindsTheFirstRunning)

@@ -59,14 +59,21 @@ TEST(PresetDialog, GermanyIsCheckedAndTheChoiceComesBack)
     PresetChoice choice = {0, 0, 1};
     WhenModalOpens([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Voreinstellung");
-        EXPECT_EQ(dialog->size(), Units(dialog, 0, 0, 164, 102).size());
+        // The question takes more lines than the resource gave it; what lies
+        // below it moves down by as much, the buttons beside it stay.
+        auto* question = ControlOf<QLabel>(dialog, 105);
+        EXPECT_EQ(question->pos(), Units(dialog, 6, 11, 73, 28).topLeft());
+        const int grown = question->height() - Units(dialog, 6, 11, 73, 28).height();
+        EXPECT_GE(grown, 0);
+        const QPoint down(0, grown);
+        EXPECT_EQ(dialog->size(), Units(dialog, 0, 0, 164, 102).size() + QSize(0, grown));
         EXPECT_TRUE(ControlOf<QRadioButton>(dialog, 101)->isChecked());
         EXPECT_FALSE(ControlOf<QRadioButton>(dialog, 103)->isChecked());
         EXPECT_EQ(ControlOf<QRadioButton>(dialog, 102)->text(), "Ös&terreich");
-        EXPECT_EQ(ControlOf<QRadioButton>(dialog, 102)->geometry(), Units(dialog, 9, 66, 64, 12));
+        EXPECT_EQ(ControlOf<QRadioButton>(dialog, 102)->geometry(), Units(dialog, 9, 66, 64, 12).translated(down));
         EXPECT_EQ(ControlOf<QGroupBox>(dialog, 104)->title(), "Kalender:");
-        EXPECT_EQ(ControlOf<QGroupBox>(dialog, 104)->geometry(), Units(dialog, 6, 43, 76, 55));
-        EXPECT_EQ(ControlOf<QLabel>(dialog, 105)->text(), "Welches Kalendarium soll voreingestellt werden?");
+        EXPECT_EQ(ControlOf<QGroupBox>(dialog, 104)->geometry(), Units(dialog, 6, 43, 76, 55).translated(down));
+        EXPECT_EQ(question->text(), "Welches Kalendarium soll voreingestellt werden?");
         EXPECT_EQ(ControlOf<QPushButton>(dialog, 1)->text(), "O&k");
         EXPECT_TRUE(ControlOf<QPushButton>(dialog, 1)->isDefault());
         EXPECT_EQ(ControlOf<QPushButton>(dialog, 2)->geometry(), Units(dialog, 95, 60, 56, 12));

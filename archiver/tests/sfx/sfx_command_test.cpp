@@ -20,6 +20,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using zok::test::run_zok;
 using zok::test::scratch_directory;
+using zok::test::temporaries_in;
 using zok::test::ZokResult;
 
 constexpr std::int32_t march_1991 = 669558896;  // 1991-03-21 12:34:56 UTC; zok runs with TZ unset

@@ -287,34 +287,44 @@ TEST_F(StubTest, MethodsItCannotDecodeAreDamagedHeaders) {
 }
 
 struct OptionCase {
-    std::string label;
+    std::string directory;  // the current directory of the case
     std::string arguments;
-    std::vector<std::string> paths;
+    std::vector<std::string> paths;  // below the current directory unless they name a drive
 };
 
-class LargeFormOptionTest : public StubTest, public ::testing::WithParamInterface<OptionCase> {};
+const std::vector<OptionCase> option_cases = {
+    {"PATHS", "", {"TOP.TXT", "SUB\\DEEP\\A.TXT", "SUB\\B.TXT"}},
+    {"DIR", " OUT", {"OUT\\TOP.TXT", "OUT\\SUB\\DEEP\\A.TXT", "OUT\\SUB\\B.TXT"}},
+    {"NEWDIRS", " NEW\\TWO\\", {"NEW\\TWO\\TOP.TXT", "NEW\\TWO\\SUB\\DEEP\\A.TXT", "NEW\\TWO\\SUB\\B.TXT"}},
+    {"FROMROOT", " \\ROOT\\NEW", {"C:\\ROOT\\NEW\\TOP.TXT", "C:\\ROOT\\NEW\\SUB\\DEEP\\A.TXT", "C:\\ROOT\\NEW\\SUB\\B.TXT"}},
+    {"WITHDRV", " C:\\ABS/NEW", {"C:\\ABS\\NEW\\TOP.TXT", "C:\\ABS\\NEW\\SUB\\DEEP\\A.TXT", "C:\\ABS\\NEW\\SUB\\B.TXT"}},
+    {"NAMES", " /x OUT", {"OUT\\TOP.TXT", "OUT\\A.TXT", "OUT\\B.TXT"}},
+    {"OPTIONE", " -eDEST", {"DEST\\TOP.TXT", "DEST\\SUB\\DEEP\\A.TXT", "DEST\\SUB\\B.TXT"}},
+};
 
-TEST_P(LargeFormOptionTest, PlacesFilesByItsCommandLine) {
-    const DosRun result = run_sfx(Form::large,
-                                  {{"TOP.TXT", bytes_of("top")},
-                                   {"SUB/DEEP/A.TXT", bytes_of("a")},
-                                   {"SUB\\B.TXT", bytes_of("b")}},
-                                  GetParam().arguments);
-    EXPECT_EQ(result.exit_code, 0) << result.output;
+TEST_F(StubTest, LargeFormPlacesFilesByItsCommandLine) {
+    box.write_file("SFX.EXE", self_extracting_file(Form::large, "SFX.EXE",
+                                                   {{"TOP.TXT", bytes_of("top")},
+                                                    {"SUB/DEEP/A.TXT", bytes_of("a")},
+                                                    {"SUB\\B.TXT", bytes_of("b")}}));
+    std::vector<DosStep> steps;
+    for (const OptionCase& c : option_cases) {
+        std::filesystem::create_directory(box.host_path(c.directory));
+        steps.push_back({{"CD \\" + c.directory}, "C:\\SFX.EXE" + c.arguments, ""});
+    }
+    const std::vector<DosRun> runs = box.run_session(steps);
     const std::vector<std::string> contents = {"top", "a", "b"};
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        EXPECT_EQ(box.read_file(GetParam().paths[i]), bytes_of(contents[i])) << GetParam().paths[i];
+    for (std::size_t i = 0; i < option_cases.size(); ++i) {
+        const OptionCase& c = option_cases[i];
+        ASSERT_TRUE(runs[i].finished);
+        EXPECT_EQ(runs[i].exit_code, 0) << c.arguments << ":\n" << runs[i].output;
+        for (std::size_t j = 0; j < contents.size(); ++j) {
+            const std::string& path = c.paths[j];
+            const std::string name = path.starts_with("C:") ? path : c.directory + "\\" + path;
+            EXPECT_EQ(box.read_file(name), bytes_of(contents[j])) << c.arguments << ": " << name;
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, LargeFormOptionTest,
-    ::testing::Values(OptionCase{"Paths", "", {"TOP.TXT", "SUB\\DEEP\\A.TXT", "SUB\\B.TXT"}},
-                      OptionCase{"Directory", " OUT", {"OUT\\TOP.TXT", "OUT\\SUB\\DEEP\\A.TXT", "OUT\\SUB\\B.TXT"}},
-                      OptionCase{"NewDirectories", " NEW\\TWO\\", {"NEW\\TWO\\TOP.TXT", "NEW\\TWO\\SUB\\DEEP\\A.TXT", "NEW\\TWO\\SUB\\B.TXT"}},
-                      OptionCase{"NamesOnly", " /x OUT", {"OUT\\TOP.TXT", "OUT\\A.TXT", "OUT\\B.TXT"}},
-                      OptionCase{"OptionE", " -eDEST", {"DEST\\TOP.TXT", "DEST\\SUB\\DEEP\\A.TXT", "DEST\\SUB\\B.TXT"}}),
-    [](const auto& test) { return test.param.label; });
 
 TEST_F(StubTest, OptionARestoresAttributes) {
     box.write_file("SFX.EXE", self_extracting_file(Form::large, "SFX.EXE",

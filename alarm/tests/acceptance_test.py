@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""The alarm clock as a user meets it: the real alrm on an X desktop with a window
+manager (desktop/tests/run_under_x.sh), hand-overs through j8feed and the socket,
+keys, clicks and resizes through xdotool. After every step a client on the socket
+must get its answer within a second, and the program must not burn the CPU.
+
+Usage: acceptance_test.py ALRM J8FEED
+"""
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ALRM, J8FEED = sys.argv[1], sys.argv[2]
+WINDOW_CLASS = "ZIMTWECKER"
+MSG_TRANSFER_BEGIN = 0x040C
+WM_NULL = 0x0000
+ANSWER_LIMIT_S = 1.0
+# Over a quiet second the program may use at most this share of one core.
+CPU_SHARE_LIMIT = 0.5
+# Bounds that only stop a hung wait: an alarm due now fires at the next six-second tick.
+FIRING_LIMIT_S = 30
+WINDOW_LIMIT_S = 20
+
+work = tempfile.mkdtemp(prefix="j8-alrm-acceptance-")
+runtime = os.path.join(work, "run")
+os.mkdir(runtime, 0o700)
+env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+env.pop("QT_QPA_PLATFORM", None)
+env.pop("ALRM_BOX_TRANSCRIPT", None)
+endpoint = os.path.join(runtime, WINDOW_CLASS)
+alarm = None
+
+
+def fail(message):
+    print("FAIL:", message, flush=True)
+    if alarm is not None and alarm.poll() is None:
+        alarm.kill()
+    sys.exit(1)
+
+
+def step(name):
+    print("--", name, flush=True)
+
+
+def frame(message, payload=b""):
+    return struct.pack("<HHII", message, 0, 0, len(payload)) + payload
+
+
+def ask(message, timeout):
+    """Sends one message on a fresh connection; the answer, or None when none came in time."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+        client.settimeout(timeout)
+        try:
+            client.connect(endpoint)
+            client.sendall(frame(message))
+            answer = b""
+            while len(answer) < 4:
+                chunk = client.recv(4 - len(answer))
+                if not chunk:
+                    return None
+                answer += chunk
+            return struct.unpack("<I", answer)[0]
+        except OSError:
+            return None
+
+
+def cpu_seconds():
+    with open(f"/proc/{alarm.pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # utime and stime, fields 14 and 15 of the whole line.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def probe(after):
+    """The program answers within a second and stays quiet over the next second."""
+    if alarm.poll() is not None:
+        fail(f"alrm ended after {after} (status {alarm.returncode})")
+    started = time.monotonic()
+    if ask(WM_NULL, ANSWER_LIMIT_S) is None:
+        fail(f"no answer on the socket within {ANSWER_LIMIT_S} s after {after}")
+    waited = time.monotonic() - started
+    cpu_before, wall_before = cpu_seconds(), time.monotonic()
+    time.sleep(1.0)
+    share = (cpu_seconds() - cpu_before) / (time.monotonic() - wall_before)
+    if share > CPU_SHARE_LIMIT:
+        fail(f"alrm used {share:.0%} of a core for a second after {after}")
+    print(f"   answered in {waited * 1000:.0f} ms, {share:.0%} CPU", flush=True)
+
+
+def xdotool(*arguments, check=True):
+    result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=WINDOW_LIMIT_S)
+    if check and result.returncode != 0:
+        fail(f"xdotool {' '.join(arguments)}: {result.stderr.strip()}")
+    return result.stdout.strip()
+
+
+def find_window(title, limit=WINDOW_LIMIT_S):
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        found = xdotool("search", "--onlyvisible", "--name", f"^{title}$", check=False)
+        if found:
+            return found.split()[0]
+        time.sleep(0.1)
+    return None
+
+
+def wait_gone(title):
+    deadline = time.monotonic() + WINDOW_LIMIT_S
+    while time.monotonic() < deadline:
+        if not xdotool("search", "--onlyvisible", "--name", f"^{title}$", check=False):
+            return
+        time.sleep(0.1)
+    fail(f"the window '{title}' stayed open")
+
+
+def press(*names):
+    xdotool("key", "--delay", "50", *names)
+
+
+def keys(window, *names):
+    xdotool("windowactivate", "--sync", window)
+    press(*names)
+
+
+def feed(*lines):
+    path = os.path.join(work, "heute.txt")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("".join(line + "\n" for line in lines))
+    result = subprocess.run([J8FEED, path], env=env, capture_output=True, text=True, timeout=WINDOW_LIMIT_S)
+    if result.returncode != 0:
+        fail(f"j8feed: {result.stderr.strip()}")
+
+
+def zombie_children():
+    count = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[0] == "Z" and int(fields[1]) == alarm.pid:
+            count += 1
+    return count
+
+
+# The lines that must not fire while the test runs lie in the last minutes of the day.
+now = time.localtime()
+if now.tm_hour == 23 and now.tm_min >= 40:
+    print("skipped: runs only before 23:40, when its late appointments are not yet due")
+    sys.exit(77)
+
+step("start")
+alarm = subprocess.Popen([ALRM], env=env)
+deadline = time.monotonic() + WINDOW_LIMIT_S
+while ask(WM_NULL, ANSWER_LIMIT_S) is None:
+    if time.monotonic() > deadline or alarm.poll() is not None:
+        fail("alrm never answered on its socket")
+    time.sleep(0.1)
+window = find_window("Wecker")
+if window is None:
+    fail("no window 'Wecker'")
+wm_class = subprocess.run(["xprop", "-id", window, "WM_CLASS"], capture_output=True, text=True).stdout.strip()
+if wm_class != 'WM_CLASS(STRING) = "alrm", "alrm"':
+    fail(f"unexpected {wm_class}")
+probe("the start")
+
+step("user resizes the window")
+feed("23:40 W Abendtermin mit etwas Text")
+for width, height in [(263, 200), (262, 200), (264, 200), (250, 200), (270, 200), (180, 120), (520, 300)]:
+    xdotool("windowsize", "--sync", window, str(width), str(height))
+    probe(f"resizing to {width}x{height}")
+
+step("hand-overs of single lines around the window's width")
+# The widest line so far sets the scroll width: one more letter each time.
+for length in range(12, 44):
+    feed("23:53 W Abendtermin" + "i" * length)
+    probe(f"a line of {11 + length} characters")
+
+step("hand-over with a long line")
+feed("23:50 W kurz", "23:51 W Ein langer Termintext, breiter als das Fenster des Weckers", "23:52 W dritter")
+probe("the hand-over")
+
+step("menu opened with the mouse and closed with Escape twice, then Return and Delete")
+xdotool("windowactivate", "--sync", window)
+xdotool("mousemove", "--window", window, "70", "10", "click", "1")
+time.sleep(0.5)
+press("Escape", "Escape", "Return")
+if find_window("Termin eingeben", limit=1.5) is not None:
+    fail("a line was selected without the user: Return opened the editor")
+press("Delete")
+probe("the menu")
+
+step("user deletes the longest line")
+keys(window, "Home", "Down", "Delete")
+probe("deleting the longest line")
+
+step("an alarm fires")
+feed("00:00 W Weckruf")
+box = find_window("Wecken!", limit=FIRING_LIMIT_S)
+if box is None:
+    fail("the alarm never rang")
+probe("the alarm box opened")
+keys(box, "Return")
+wait_gone("Wecken!")
+probe("the alarm box closed")
+keys(window, "Return")
+if find_window("Termin eingeben", limit=1.5) is not None:
+    fail("closing the alarm box selected a line")
+
+step("editor with a long text")
+keys(window, "Insert")
+editor = find_window("Termin eingeben")
+if editor is None:
+    fail("Insert opened no editor")
+xdotool("windowactivate", "--sync", editor)
+xdotool("type", "--delay", "5", "Ein sehr langer Termin, eingetippt im Editor, viel breiter als das Fenster " * 2)
+press("Tab", "Tab", "Tab")
+xdotool("type", "--delay", "20", "23:54")
+press("Return")
+wait_gone("Termin eingeben")
+probe("the editor")
+
+step("a program start fires")
+marker = os.path.join(work, "gestartet")
+program = os.path.join(work, "Melden.sh")
+with open(program, "w") as script:
+    script.write(f"#!/bin/sh\necho fertig > '{marker}'\n")
+os.chmod(program, 0o700)
+feed(f"00:00 A {program}")
+deadline = time.monotonic() + FIRING_LIMIT_S
+while not os.path.exists(marker):
+    if time.monotonic() > deadline:
+        fail("the program was never started")
+    time.sleep(0.1)
+deadline = time.monotonic() + 5
+while zombie_children() > 0:
+    if time.monotonic() > deadline:
+        fail("the ended program stays a zombie")
+    time.sleep(0.1)
+probe("the program start")
+
+step("a program start that fails")
+feed("00:00 A /nonexistent/Fehlt")
+box = find_window("Wecker: Fehler bei Programmausführung!", limit=FIRING_LIMIT_S)
+if box is None:
+    fail("no box for the failed start")
+probe("the error box opened")
+keys(box, "Return")
+wait_gone("Wecker: Fehler bei Programmausführung!")
+probe("the error box closed")
+
+step("a feeder killed between begin and end")
+feeder = subprocess.Popen(
+    [sys.executable, "-c",
+     "import socket, struct, sys, time\n"
+     "s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)\n"
+     "s.connect(sys.argv[1])\n"
+     "s.sendall(struct.pack('<HHII', int(sys.argv[2]), 0, 0, 0))\n"
+     "s.recv(4)\n"
+     "print('begun', flush=True)\n"
+     "time.sleep(600)\n",
+     endpoint, str(MSG_TRANSFER_BEGIN)],
+    stdout=subprocess.PIPE, text=True)
+if feeder.stdout.readline().strip() != "begun":
+    fail("the feeder could not begin")
+feeder.send_signal(signal.SIGKILL)
+feeder.wait()
+probe("the feeder was killed")
+
+step("closing works at once")
+keys(window, "alt+F4")
+try:
+    status = alarm.wait(timeout=WINDOW_LIMIT_S)
+except subprocess.TimeoutExpired:
+    fail("closing was refused after the feeder had died")
+if status != 0:
+    fail(f"alrm ended with status {status}")
+print("PASS", flush=True)

@@ -1,0 +1,330 @@
+#include "package_fixture.h"
+#include "x_desktop.h"
+
+#include <QDir>
+#include <unistd.h>
+
+namespace inskit {
+namespace {
+
+// What the archiver's console shows a moment after its run, and a little more.
+constexpr int kConsoleCloseDelayMs = 1500 + 1000;
+
+const QString kMarkerMissing = QStringLiteral("inskit: Fehler: ZOK ist beendet, aber VIVIZE3.EXE fehlt!");
+
+// The real installer on a desktop with a window manager, answered with real
+// keys and clicks. Every run ends with status 0, never by a signal, and leaves
+// no process behind; every box it shows is answered, and each dialog is saved
+// as a picture into the build directory.
+class Acceptance : public PackageFixture {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs an X desktop: run under desktop/tests/run_under_x.sh";
+        PackageFixture::SetUp();
+        const QString dpi = qEnvironmentVariable("RUN_UNDER_X_DPI", QStringLiteral("96"));
+        shots_ = QStringLiteral(SCREENSHOT_DIR "/") + dpi + QStringLiteral("dpi");
+        QDir().mkpath(shots_);
+    }
+
+    void TearDown() override
+    {
+        if (inskit_.state() != QProcess::NotRunning) {
+            inskit_.kill();
+            inskit_.waitForFinished();
+        }
+        PackageFixture::TearDown();
+    }
+
+    fs::path target() const { return root_ / "Meine Programme"; }
+
+    // Starts INSKIT.EXE from the drive, through `wrapper` if one is given.
+    void Start(QStringList wrapper = {})
+    {
+        wrapper << QString::fromStdString(installer().string());
+        inskit_.start(wrapper.takeFirst(), wrapper);
+        ASSERT_TRUE(inskit_.waitForStarted());
+        backdrop_ = XDesktop::WaitForWindow(QStringLiteral("J8 installieren"));
+    }
+
+    // The next window of that name over the backdrop, pictured.
+    QString Await(const QString& name, const QString& picture)
+    {
+        const QString id = XDesktop::WaitForWindow(name, {backdrop_});
+        if (!id.isEmpty() && !picture.isEmpty())
+            XDesktop::Screenshot(id, shots_ + "/" + picture + ".png");
+        return id;
+    }
+
+    void Answer(const QString& id, const QStringList& keys)
+    {
+        XDesktop::Keys(id, keys);
+        EXPECT_TRUE(XDesktop::WaitUntilGone(id)) << "still open after " << keys.join(' ').toStdString();
+    }
+
+    void EnterDirectory(const fs::path& dir)
+    {
+        const QString id = Await(QStringLiteral("Programmverzeichnis"), QStringLiteral("directory"));
+        XDesktop::Keys(id, {"ctrl+a"});
+        XDesktop::Type(id, QString::fromStdString(dir.string()));
+        Answer(id, {"Return"});
+    }
+
+    // The dialog comes while the archiver's console may still be closing; the
+    // window manager moves the focus when it goes, so a user would wait for it.
+    QString PresetDialog(const QString& picture)
+    {
+        const QString id = Await(QStringLiteral("Voreinstellung"), picture);
+        const QDeadlineTimer patience(30000);
+        while (!XDesktop::Windows(QStringLiteral("ZOK.EXE")).empty() && !patience.hasExpired())
+            QThread::msleep(100);
+        return id;
+    }
+
+    void ChooseAustria() { Answer(PresetDialog(QStringLiteral("kaldlg")), {"alt+t", "Return"}); }
+
+    void CloseLastDialog() { Answer(Await(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"}); }
+
+    // The installer ends by itself with status 0, having shown exactly `boxes`.
+    void ExpectEnd(const QStringList& boxes)
+    {
+        ASSERT_TRUE(inskit_.waitForFinished(60000)) << "the installer did not end";
+        EXPECT_EQ(inskit_.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(inskit_.exitCode(), 0);
+        std::vector<std::string> shown;
+        for (const QString& line : QString::fromUtf8(inskit_.readAllStandardError()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("inskit: ")))
+                shown.push_back(line.toStdString());
+        std::vector<std::string> expected;
+        for (const QString& box : boxes)
+            expected.push_back(box.toStdString());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(ProcessesLeft().join(QLatin1Char('\n')).toStdString(), "");
+    }
+
+    // Programs started from the scratch world (the archiver, the opener) that still run.
+    QStringList ProcessesLeft() const
+    {
+        QStringList left;
+        const QDeadlineTimer patience(5000);
+        do {
+            left.clear();
+            for (const auto& entry : fs::directory_iterator("/proc")) {
+                const std::string pid = entry.path().filename().string();
+                if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
+                    continue;
+                std::error_code error;
+                for (const char* link : {"exe", "cwd"}) {
+                    const std::string where = fs::read_symlink(entry.path() / link, error).string();
+                    if (!error && where.starts_with(root_.string())) {
+                        left << QString::fromStdString(pid + " " + where);
+                        break;
+                    }
+                }
+            }
+            if (left.isEmpty())
+                break;
+            QThread::msleep(100);
+        } while (!patience.hasExpired());
+        return left;
+    }
+
+    // A small file system of its own on `dir`, seen only by the installer and
+    // what it starts; without the right to mount one, nothing.
+    static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options)
+    {
+        QStringList wrapper{"unshare"};
+        if (geteuid() != 0)
+            wrapper << "--user" << "--map-root-user";
+        wrapper << "--mount";
+        QProcess probe;
+        probe.start(wrapper.first(), wrapper.mid(1) << "sh" << "-c" << "mount -t tmpfs -o size=16k j8 /mnt");
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return std::nullopt;
+        fs::create_directories(dir);
+        return wrapper << "sh" << "-c" << "mount -t tmpfs -o \"$1\" j8 \"$2\" && exec \"$3\"" << "sh" << options
+                       << QString::fromStdString(dir.string());
+    }
+
+    QProcess inskit_;
+    QString backdrop_;
+    QString shots_;
+};
+
+TEST_F(Acceptance, InstallsFromOneDisk)
+{
+    InsertDisk("single");
+    Start();
+    EXPECT_TRUE(XDesktop::HasIcon(backdrop_));
+    EnterDirectory(target());
+    Await(QStringLiteral("ZOK.EXE"), QStringLiteral("console"));
+    ChooseAustria();
+    CloseLastDialog();
+    ExpectEnd({});
+    EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / "G_AKAL.GK3"));
+    EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
+}
+
+TEST_F(Acceptance, InstallsFromTwoDisksWithItsDiskPrompts)
+{
+    InsertDisk("install");
+    Start();
+    EnterDirectory(target());
+    const QString programDisk = Await(QStringLiteral("Achtung"), QStringLiteral("program-disk-prompt"));
+    InsertDisk("program");
+    Answer(programDisk, {"Return"});
+    const QString installDisk = Await(QStringLiteral("Achtung!"), QStringLiteral("install-disk-prompt"));
+    InsertDisk("install");
+    Answer(installDisk, {"Return"});
+    ChooseAustria();
+    CloseLastDialog();
+    const QString d = QString::fromStdString(drive().string());
+    ExpectEnd({"inskit: Achtung: Bitte die Programmdiskette in Laufwerk " + d + " einlegen!",
+               "inskit: Achtung!: Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"});
+    EXPECT_TRUE(fs::exists(target() / "VIVIZE3.EXE"));
+    EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
+}
+
+// The box speaks of the archiver's run; its console stays beside it, well past
+// the moment it closes by itself, until the box is answered.
+TEST_F(Acceptance, ArchiveMissingFromTheDiskIsReportedBesideTheConsole)
+{
+    InsertDisk("single");
+    fs::remove(drive() / "PROGRAMM.LZH");
+    Start();
+    EnterDirectory(target());
+    const QString console = XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"));
+    const QString box = Await(QStringLiteral("Fehler"), {});
+    QThread::msleep(kConsoleCloseDelayMs);
+    EXPECT_TRUE(XDesktop::Shown(console));
+    EXPECT_TRUE(XDesktop::Shown(box));
+    XDesktop::Screenshot(box, shots_ + "/marker-missing.png");
+    XDesktop::ScreenPicture(shots_ + "/marker-missing-beside-the-console.png");
+    Answer(box, {"Return"});
+    EXPECT_TRUE(XDesktop::WaitUntilGone(console));
+    ExpectEnd({kMarkerMissing});
+}
+
+TEST_F(Acceptance, ArchiverMissingFromTheDiskIsReportedWithItsReason)
+{
+    InsertDisk("single");
+    fs::remove(drive() / "ZOK.EXE");
+    Start();
+    EnterDirectory(target());
+    Answer(Await(QStringLiteral("Fehler"), QStringLiteral("archiver-not-started")), {"Return"});
+    ExpectEnd({"inskit: Fehler: ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."});
+}
+
+TEST_F(Acceptance, ParentDirectoryMissingIsReported)
+{
+    InsertDisk("single");
+    Start();
+    EnterDirectory(root_ / "nicht da" / "TERMINE");
+    Answer(Await(QStringLiteral("Fehler"), QStringLiteral("directory-not-created")), {"Return"});
+    ExpectEnd({"inskit: Fehler: Verzeichnis kann nicht erzeugt werden!"});
+    EXPECT_FALSE(fs::exists(root_ / "nicht da"));
+}
+
+// Room for every file of the package but the alarm clock, in whole pages.
+std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& package)
+{
+    constexpr std::size_t kPage = 4096;
+    std::size_t room = 4 * kPage;
+    for (const auto& [name, file] : package)
+        if (name != "ALRM.EXE")
+            room += (fs::file_size(file) + kPage - 1) / kPage * kPage;
+    return room;
+}
+
+// A read-only directory stops the first run; a file system too small for the
+// package fills up before the alarm clock is unpacked.
+TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported)
+{
+    const struct {
+        const char* name;
+        QString options;
+        QString box;
+    } mounts[] = {
+        {"read-only", QStringLiteral("ro,size=1m"), kMarkerMissing},
+        {"full", QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
+         QStringLiteral("inskit: Fehler: ZOK ist beendet, aber ALRM.EXE fehlt!")},
+    };
+    for (const auto& mount : mounts) {
+        SCOPED_TRACE(mount.name);
+        InsertDisk("single");
+        const fs::path dir = root_ / mount.name;
+        const auto wrapper = MountedOn(dir, mount.options);
+        if (!wrapper)
+            GTEST_SKIP() << "no right to mount a file system of our own (unshare --mount)";
+        Start(*wrapper);
+        EnterDirectory(dir);
+        Answer(Await(QStringLiteral("Fehler"), QStringLiteral("target-") + mount.name), {"Return"});
+        ExpectEnd({mount.box});
+    }
+}
+
+TEST_F(Acceptance, CancelAtTheDirectoryDialog)
+{
+    InsertDisk("single");
+    Start();
+    const QString id = Await(QStringLiteral("Programmverzeichnis"), {});
+    // To "Abbruch" past the edit and OK, as the tab order goes.
+    Answer(id, {"Tab", "Tab", "space"});
+    ExpectEnd({});
+    EXPECT_FALSE(fs::exists(root_ / "data" / "TERMINE"));
+}
+
+TEST_F(Acceptance, CancelAtTheProgramDiskPrompt)
+{
+    InsertDisk("install");
+    Start();
+    EnterDirectory(target());
+    Answer(Await(QStringLiteral("Achtung"), {}), {"Escape"});
+    const QString d = QString::fromStdString(drive().string());
+    ExpectEnd({"inskit: Achtung: Bitte die Programmdiskette in Laufwerk " + d + " einlegen!"});
+    EXPECT_TRUE(fs::is_empty(target()));
+}
+
+TEST_F(Acceptance, CancelAtTheInstallationDiskPrompt)
+{
+    InsertDisk("install");
+    Start();
+    EnterDirectory(target());
+    const QString programDisk = Await(QStringLiteral("Achtung"), {});
+    InsertDisk("program");
+    Answer(programDisk, {"Return"});
+    // Tab to "Abbrechen", then a click on it.
+    Answer(Await(QStringLiteral("Achtung!"), {}), {"Tab", "space"});
+    const QString d = QString::fromStdString(drive().string());
+    ExpectEnd({"inskit: Achtung: Bitte die Programmdiskette in Laufwerk " + d + " einlegen!",
+               "inskit: Achtung!: Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"});
+    EXPECT_TRUE(fs::exists(target() / "VIVIZE3.EXE"));
+    EXPECT_FALSE(fs::exists(target() / "ALRM.EXE"));
+}
+
+TEST_F(Acceptance, CancelAtThePresetDialog)
+{
+    InsertDisk("single");
+    Start();
+    EnterDirectory(target());
+    Answer(PresetDialog({}), {"alt+a"});
+    ExpectEnd({});
+    EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
+    EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
+}
+
+TEST_F(Acceptance, ThePresetDialogsCloseButtonCancels)
+{
+    InsertDisk("single");
+    Start();
+    EnterDirectory(target());
+    const QString id = PresetDialog({});
+    XDesktop::Click(XDesktop::CloseButton(id));
+    EXPECT_TRUE(XDesktop::WaitUntilGone(id));
+    ExpectEnd({});
+    EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
+}
+
+}  // namespace
+}  // namespace inskit
