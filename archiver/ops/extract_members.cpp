@@ -92,14 +92,10 @@ void extract_member(Run& run, const std::string& base_directory) {
         }
         // Long names are kept; the name never leads outside the base directory.
         std::string safe_name = extraction_name(stored);
-        if (safe_name.empty()) {
-            progress.skip_item(msg::directory_exists, stored, name_part);
-            return;
-        }
         std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
         std::string target = base_directory + name;
         if (target.size() >= PATH_MAX) fatal_error(msg::path_too_long, target);
-        if (is_directory_entry(stored)) {
+        if (is_directory_entry(stored) && !safe_name.empty()) {
             if (s.sw(Switch::x) != 0) make_target_directories(run, target);
             return;
         }
