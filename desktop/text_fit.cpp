@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
 #include <vector>
 
 namespace desktop {
@@ -15,25 +15,21 @@ namespace {
 // One pixel of rounding between neighbours in dialog units.
 constexpr int kTolerance = 1;
 
+// A label of one line grows to the right, a wrapped one downwards.
 QSize LabelSize(const QLabel& label)
 {
     const QFontMetrics metrics(label.font());
-    const QSize line = metrics.size(Qt::TextShowMnemonic, label.text());
-    QSize need = label.size();
-    if (!label.wordWrap() || label.height() < 2 * metrics.height()) {
-        need = need.expandedTo(line);
-    } else {
-        need.setHeight(std::max(need.height(), label.heightForWidth(label.width())));
-    }
-    return need;
+    if (!label.wordWrap() || label.height() < 2 * metrics.height())
+        return label.size().expandedTo(metrics.size(Qt::TextShowMnemonic, label.text()));
+    return label.size().expandedTo(QSize(0, label.heightForWidth(label.width())));
 }
 
 QSize ButtonSize(const QAbstractButton& button)
 {
-    const QFontMetrics metrics(button.font());
-    QSize text = metrics.size(Qt::TextShowMnemonic, button.text());
+    // The style knows the indicator of radio buttons and check boxes.
     if (qobject_cast<const QRadioButton*>(&button) != nullptr || qobject_cast<const QCheckBox*>(&button) != nullptr)
         return button.size().expandedTo(button.sizeHint());
+    const QSize text = QFontMetrics(button.font()).size(Qt::TextShowMnemonic, button.text());
     const int frame = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
     const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
     return button.size().expandedTo(text + QSize(2 * frame + margin, 2 * frame));

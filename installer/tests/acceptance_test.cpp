@@ -314,16 +314,32 @@ TEST_F(Acceptance, CancelAtThePresetDialog)
     EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
 }
 
-TEST_F(Acceptance, ThePresetDialogsCloseButtonCancels)
+// The close button on the window manager's frame answers like Abbruch.
+TEST_F(Acceptance, CloseButtonsCancel)
 {
-    InsertDisk("single");
-    Start();
-    EnterDirectory(target());
-    const QString id = PresetDialog({});
-    XDesktop::Click(XDesktop::CloseButton(id));
-    EXPECT_TRUE(XDesktop::WaitUntilGone(id));
-    ExpectEnd({});
-    EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
+    const QString programDiskPrompt = "inskit: Achtung: Bitte die Programmdiskette in Laufwerk " +
+                                      QString::fromStdString(drive().string()) + " einlegen!";
+    const struct {
+        const char* disk;
+        QString window;
+        QStringList boxes;
+    } windows[] = {
+        {"single", QStringLiteral("Programmverzeichnis"), {}},
+        {"install", QStringLiteral("Achtung"), {programDiskPrompt}},
+        {"single", QStringLiteral("Voreinstellung"), {}},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.window.toStdString());
+        InsertDisk(window.disk);
+        Start();
+        if (window.window != QStringLiteral("Programmverzeichnis"))
+            EnterDirectory(target());
+        const QString id = window.window == QStringLiteral("Voreinstellung") ? PresetDialog({}) : Await(window.window, {});
+        XDesktop::Click(XDesktop::CloseButton(id));
+        EXPECT_TRUE(XDesktop::WaitUntilGone(id));
+        ExpectEnd(window.boxes);
+        EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
+    }
 }
 
 }  // namespace
