@@ -12,12 +12,12 @@ namespace {
 constexpr std::size_t name_columns = 12;
 
 // Columns 14-58 of a member line: sizes, ratio, date and time.
-std::string numeric_columns(std::uint32_t original, std::uint32_t packed, std::int32_t time, const TimeZone& zone) {
+std::string numeric_columns(std::uint64_t original, std::uint64_t packed, std::int32_t time, const TimeZone& zone) {
     std::uint32_t ratio = scaled_ratio(packed, original, 3);
     LocalTime lt = to_local_time(time, zone);
     char text[80];
-    std::snprintf(text, sizeof text, "%10lu%10lu %3u.%1u%% %02d-%02d-%02d %02d:%02d:%02d",
-                  static_cast<unsigned long>(original), static_cast<unsigned long>(packed), ratio / 10, ratio % 10,
+    std::snprintf(text, sizeof text, "%10llu%10llu %3u.%1u%% %02d-%02d-%02d %02d:%02d:%02d",
+                  static_cast<unsigned long long>(original), static_cast<unsigned long long>(packed), ratio / 10, ratio % 10,
                   lt.year % 100, lt.month, lt.day, lt.hour, lt.minute, lt.second);
     return text;
 }
@@ -86,13 +86,12 @@ void list_summary(const ListingTotals& totals, std::int32_t archive_time, const 
                  numeric_columns(totals.original_size, totals.packed_size, archive_time, zone).c_str());
 }
 
-std::uint32_t scaled_ratio(std::uint32_t numerator, std::uint32_t denominator, unsigned digits) {
+std::uint32_t scaled_ratio(std::uint64_t numerator, std::uint64_t denominator, unsigned digits) {
     unsigned steps = 0;
     for (; steps < digits && numerator < 0x19999999; ++steps) numerator *= 10;
     for (; steps < digits; ++steps) denominator /= 10;
     if (denominator == 0) return 0;
-    // The rounding term is added in 64 bits: a numerator near 2^32 would wrap otherwise.
-    return static_cast<std::uint32_t>((std::uint64_t{numerator} + denominator / 2) / denominator);
+    return static_cast<std::uint32_t>((numerator + denominator / 2) / denominator);
 }
 
 }  // namespace zok

@@ -10,8 +10,8 @@ namespace zok {
 // Running totals of one listing.
 struct ListingTotals {
     std::uint64_t members = 0;
-    std::uint32_t original_size = 0;
-    std::uint32_t packed_size = 0;
+    std::uint64_t original_size = 0;  // sums over the whole archive: beyond 4 GiB
+    std::uint64_t packed_size = 0;
 };
 
 // Resets the totals; with switch n = 0 prints the two head lines.
@@ -25,6 +25,6 @@ void list_summary(const ListingTotals& totals, std::int32_t archive_time, const 
 
 // numerator * 10^digits / denominator, rounded half up, without overflow; 0 when the
 // denominator runs out.
-std::uint32_t scaled_ratio(std::uint32_t numerator, std::uint32_t denominator, unsigned digits);
+std::uint32_t scaled_ratio(std::uint64_t numerator, std::uint64_t denominator, unsigned digits);
 
 }  // namespace zok
