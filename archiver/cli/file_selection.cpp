@@ -29,6 +29,18 @@ bool same_disk_file(const std::string& a, const std::string& b) {
 }  // namespace
 
 const std::string* FileSelection::match_member_name(std::string_view full_name, std::size_t name_part) {
+    NamePattern* p = selecting_pattern(full_name, name_part);
+    if (p == nullptr) return nullptr;
+    ++p->match_count;
+    return &p->base_directory;
+}
+
+const std::string* FileSelection::selects_member(std::string_view full_name, std::size_t name_part) const {
+    const NamePattern* p = selecting_pattern(full_name, name_part);
+    return p == nullptr ? nullptr : &p->base_directory;
+}
+
+NamePattern* FileSelection::selecting_pattern(std::string_view full_name, std::size_t name_part) const {
     std::string_view file_name = full_name.substr(name_part);
     for (NamePattern& p : settings_.patterns) {
         std::string_view pattern = p.pattern;
@@ -48,10 +60,7 @@ const std::string* FileSelection::match_member_name(std::string_view full_name, 
                            ? selects_fully(pattern, file_name, ignore_case())
                            : selects_fully(pattern, full_name, ignore_case());
         }
-        if (selected) {
-            ++p.match_count;
-            return &p.base_directory;
-        }
+        if (selected) return &p;
     }
     return nullptr;
 }

@@ -35,6 +35,8 @@ public:
 
     // The base directory of the first pattern that selects the member, or null.
     const std::string* match_member_name(std::string_view full_name, std::size_t name_part);
+    // The same without counting the match.
+    const std::string* selects_member(std::string_view full_name, std::size_t name_part) const;
 
     void collect_files();
     // The archive being updated keeps its name now, so it must not be collected into itself.
@@ -49,6 +51,7 @@ public:
 private:
     std::uint64_t search(std::string& path, const std::string& file_pattern, std::size_t stored_start);
     bool ignore_case() const { return settings_.sw(Switch::i) == 0; }
+    NamePattern* selecting_pattern(std::string_view full_name, std::size_t name_part) const;
 
     Settings& settings_;
     ProgressState& progress_;

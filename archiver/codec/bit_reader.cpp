@@ -8,8 +8,9 @@
 
 namespace zok {
 
-void ByteSource::open(FileStream& input, std::uint32_t packed_size) {
+void ByteSource::open(FileStream& input, std::uint32_t packed_size, const std::atomic<bool>* cancel) {
     input_ = &input;
+    cancel_ = cancel;
     left_ = packed_size;
     fetched_ = 0;
     missing_from_ = ~std::uint64_t{0};
@@ -19,6 +20,7 @@ void ByteSource::open(FileStream& input, std::uint32_t packed_size) {
 }
 
 void ByteSource::fill() {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) fatal_error(msg::ctrl_break);
     auto kept = static_cast<std::size_t>(end_ - next_);
     std::memmove(buffer_.data(), next_, kept);
     std::size_t room = block - kept;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -16,7 +17,7 @@ static_assert(std::endian::native == std::endian::little, "the bit reader loads 
 // decoder really needs a missing byte.
 class ByteSource {
 public:
-    void open(FileStream& input, std::uint32_t packed_size);
+    void open(FileStream& input, std::uint32_t packed_size, const std::atomic<bool>* cancel = nullptr);
 
     std::uint8_t next_byte() {
         if (next_ == end_) fill();
@@ -45,6 +46,7 @@ private:
 
     static constexpr unsigned block = 8192;
     FileStream* input_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
     std::uint64_t left_ = 0;             // packed bytes not yet fetched from the stream
     std::uint64_t fetched_ = 0;          // bytes placed in the buffer, zeros past the end included
     std::uint64_t missing_from_ = ~std::uint64_t{0};  // index of the first byte the stream lacked

@@ -41,7 +41,7 @@ unsigned Codec::prepare_encoder(unsigned method, std::size_t available_memory) {
 void Codec::encode_member(CodecJob& job) {
     Crc16 crc;
     writer_.open(job.output, job.original_size);
-    dictionary_->begin_member(*job.input, job.original_size, crc, job.progress);
+    dictionary_->begin_member(*job.input, job.original_size, crc, job.progress, job.cancel);
     EncodeRun run{*dictionary_, EncoderContext{writer_, symbol_buffer_.data(), symbol_buffer_size_}};
     encoder_(run);
     job.packed_size = job.original_size - writer_.packed_budget();
@@ -56,7 +56,7 @@ void Codec::decode_member(CodecJob& job) {
                            "");
         input = &memory;
     }
-    bytes_.open(*input, job.packed_size);
+    bytes_.open(*input, job.packed_size, job.cancel);
     BitReader bits;
     Crc16 crc;
     std::uint32_t restored = 0;

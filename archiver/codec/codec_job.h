@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -26,6 +27,9 @@ struct CodecJob {
     std::span<const std::uint8_t> memory_source;
     // Gets the indicator ticks ('o' per 2^dictionary_bits bytes); null: no ticks.
     ProgressState* progress = nullptr;
+    // Once set (by another thread), coding ends early: the encoder's input reads as ended,
+    // the decoder stops as on a break. The result is of no use then.
+    const std::atomic<bool>* cancel = nullptr;
     // Result: the CRC-16 of the original data read (encoding) or restored (decoding).
     std::uint16_t crc = 0;
 };

@@ -28,8 +28,9 @@ SlidingDictionary::SlidingDictionary(unsigned dictionary_bits, unsigned longest_
       table_(2 * size_ + slot_count) {}
 
 void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc,
-                                     ProgressState* progress) {
+                                     ProgressState* progress, const std::atomic<bool>* cancel) {
     input_ = &input;
+    cancel_ = cancel;
     unread_ = original_size;
     crc_ = &crc;
     progress_ = progress;
@@ -49,6 +50,7 @@ void SlidingDictionary::reset_dictionary() {
 }
 
 std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return 0;
     std::size_t want = std::min<std::uint32_t>(size_, unread_);
     std::size_t got = read_with_crc(to, want, *input_, *crc_);
     unread_ -= static_cast<std::uint32_t>(got);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
     SlidingDictionary(unsigned dictionary_bits, unsigned longest_match);
 
     // The member whose bytes the next parse reads (at most original_size bytes).
-    void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, ProgressState* progress);
+    void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, ProgressState* progress,
+                      const std::atomic<bool>* cancel);
     void reset_dictionary();
 
     // The parsing loop with one-step lazy matching; every literal and match goes to
@@ -98,6 +100,7 @@ private:
     std::uint32_t unread_ = 0;
     Crc16* crc_ = nullptr;
     ProgressState* progress_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
 };
 
 }  // namespace zok

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 #include "cli/console.h"
 #include "cli/fatal.h"
@@ -14,6 +15,7 @@
 #include "format/copy.h"
 #include "format/file_time.h"
 #include "ops/authenticity.h"
+#include "ops/codec_workers.h"
 #include "ops/program_names.h"
 #include "system/files.h"
 
@@ -38,6 +40,39 @@ bool answered_yes() { return ask_yes_no() == 'Y'; }
 // A member whose name ends in "/" stands for a directory: X makes it, E has nothing to write.
 bool is_directory_entry(std::string_view stored) { return !stored.empty() && stored.back() == '/'; }
 
+// The members whose restoring no question or message can come before: tested members, and
+// members extracted to a new file in a directory that is there. Archive order.
+void restore_ahead(Run& run, DecodeAhead& ahead) {
+    const Settings& s = run.settings;
+    FileStream archive;
+    if (!archive.open_read(run.state.replaced_name)) return;
+    MemberHeader h;
+    try {
+        h.header_offset = find_first_header(archive, h, run.zone);
+        while (read_member_header(archive, h, run.zone) == HeaderRead::member) {
+            const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
+            std::optional<unsigned> method = find_method(h.method_id());
+            if (base == nullptr || !method || is_stored(*method) || h.level < 0) continue;
+            if (s.command == 'T') {
+                ahead.submit(h, *method, std::nullopt, 0);
+                continue;
+            }
+            if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) continue;
+            std::string safe_name = extraction_name(h.full_name);
+            std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+            if (name.empty() || is_directory_entry(h.full_name)) continue;
+            std::string target = *base + name;
+            if (target.size() >= PATH_MAX || stat_entry(target)) continue;
+            auto directory = stat_entry(directory_part(target).empty() ? "." : directory_part(target));
+            if (!directory || (directory->attribute & attr::directory) == 0) continue;
+            ahead.submit(h, *method, target, program_mode_for(target));
+        }
+    } catch (const FatalError& e) {
+        // Damage is the member loop's to find; a break is the run's.
+        if (e.message == msg::ctrl_break) throw;
+    }
+}
+
 // The complete file takes the target's name in one step: an existing file or link there is
 // replaced, never written through.
 void put_in_place(RunState& st) {
@@ -47,8 +82,18 @@ void put_in_place(RunState& st) {
 
 }  // namespace
 
+void ExtractMembers::before_members(Run& run) {
+    char command = run.settings.command;
+    unsigned workers = worker_count();
+    if ((command != 'T' && command != 'E') || workers < 2 || !run.state.archive.is_open()) return;
+    ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name, run.zone);
+    restore_ahead(run, *ahead_);
+}
+
 unsigned ExtractMembers::member(Run& run, const std::string* match) {
-    if (match != nullptr) extract_member(run, *match);
+    if (match != nullptr) extract_member(run, *match, ahead_.get());
+    // Skipped on the way: what a worker restored of it goes.
+    if (ahead_ != nullptr) ahead_->forget(run.header.data_offset());
     return 0;
 }
 
@@ -56,7 +101,7 @@ bool ExtractMembers::archive_is_authentic(Run& run) {
     return run.settings.command == 'T' && check_authenticity(run.state.archive, run.state.archive_name);
 }
 
-void extract_member(Run& run, const std::string& base_directory) {
+void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ahead) {
     Settings& s = run.settings;
     MemberHeader& h = run.header;
     ProgressState& progress = run.progress;
@@ -72,6 +117,7 @@ void extract_member(Run& run, const std::string& base_directory) {
     }
     bool has_crc = h.level >= 0;
     FileStream* output = nullptr;
+    bool restored_ahead = command == 'T' && ahead != nullptr && ahead->has(h.data_offset(), "");
     if (command == 'T') {
         if (!has_crc) {
             progress.skip_item(msg::crc_not_supported, stored, name_part);
@@ -111,16 +157,19 @@ void extract_member(Run& run, const std::string& base_directory) {
             return;
         }
         st.target_name = target;
-        // The old file stays until the new one is complete, so the new one needs all its room.
-        if (free_space_beside(target) < h.original_size) {
-            progress.skip_item(msg::disk_full, stored, name_part, target);
-            return;
+        restored_ahead = ahead != nullptr && ahead->has(h.data_offset(), target);
+        if (!restored_ahead) {
+            // The old file stays until the new one is complete, so the new one needs all its room.
+            if (free_space_beside(target) < h.original_size) {
+                progress.skip_item(msg::disk_full, stored, name_part, target);
+                return;
+            }
+            if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
+                fatal_error(msg::cant_create_file, target);
+            st.extract_temporary_name = st.extract.report_name();
+            st.extract.set_report_name(target);
+            output = &st.extract;
         }
-        if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
-            fatal_error(msg::cant_create_file, target);
-        st.extract_temporary_name = st.extract.report_name();
-        st.extract.set_report_name(target);
-        output = &st.extract;
         progress.begin_item("Melting ", stored, name_part, target);
     }
 
@@ -130,7 +179,14 @@ void extract_member(Run& run, const std::string& base_directory) {
     progress.reset_ticks();
 
     std::uint16_t crc;
-    if (is_stored(*method)) {
+    if (restored_ahead) {
+        std::shared_ptr<DecodedData> restored = ahead->take(h.data_offset());
+        // The ticks the decoder would have shown on the way.
+        const std::uint64_t block = std::uint64_t{1} << bits;
+        for (std::uint64_t i = (h.original_size + block - 1) / block; i > 0; --i) progress.indicator_tick('o');
+        crc = restored->crc;
+        if (command == 'E') st.extract_temporary_name = std::exchange(restored->temporary_name, {});
+    } else if (is_stored(*method)) {
         // Stored data are as long as the member: more would be the next member's bytes.
         if (h.original_size > h.packed_size) fatal_error(msg::broken_archive, st.archive.report_name());
         copy_bytes(st.archive, output, h.original_size, run.crc, &progress, bits);

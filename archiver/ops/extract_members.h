@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "cli/member_operations.h"
+#include "ops/decode_ahead.h"
 
 namespace zok {
 
@@ -10,11 +12,16 @@ enum class TargetAction { write, skip, rename };
 // E, P and T: each selected member is extracted, printed or tested.
 class ExtractMembers : public MemberOperations {
 public:
+    void before_members(Run& run) override;
     unsigned member(Run& run, const std::string* match) override;
     bool archive_is_authentic(Run& run) override;
+
+private:
+    std::unique_ptr<DecodeAhead> ahead_;
 };
 
-void extract_member(Run& run, const std::string& base_directory);
+// A member restored by `ahead` comes from there.
+void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ahead = nullptr);
 // Makes the directories of the target's path, asking first unless switch m is set; false
 // when the user declines.
 bool make_target_directories(Run& run, const std::string& target);

@@ -12,6 +12,8 @@
 #include "format/copy.h"
 #include "format/file_time.h"
 #include "format/listing.h"
+#include "ops/codec_workers.h"
+#include "ops/freeze_ahead.h"
 #include "system/files.h"
 
 namespace zok {
@@ -42,11 +44,26 @@ bool is_stored_extension(const Run& run, std::string_view name_part) {
     return false;
 }
 
-void freeze_candidate(Run& run, const CandidateFile& candidate) {
-    freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()));
+void freeze_candidate(Run& run, const CandidateFile& candidate, FreezeAhead* ahead) {
+    freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()), ahead);
 }
 
-void freeze_file(Run& run, const std::string& path, const std::string& stored_name) {
+std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
+    unsigned workers = worker_count();
+    if (workers < 2 || run.settings.sw(Switch::z) == 1) return nullptr;
+    if (run.chosen_method == -1) choose_method(run);
+    if (run.chosen_method <= 0) return nullptr;
+    return std::make_unique<FreezeAhead>(static_cast<unsigned>(run.chosen_method), workers,
+                                         directory_part(run.state.temporary_name));
+}
+
+void freeze_ahead(Run& run, FreezeAhead& ahead, const CandidateFile& candidate) {
+    std::string_view name_part = std::string_view(candidate.stored_name()).substr(name_part_of(candidate.stored_name()));
+    if (run.settings.sw(Switch::z) == 2 && is_stored_extension(run, name_part)) return;
+    ahead.submit(candidate.disk_path);
+}
+
+void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead) {
     Settings& s = run.settings;
     MemberHeader& h = run.header;
     FileStream& file = run.state.extract;
@@ -75,6 +92,7 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
 
     unsigned method = chosen;
     if (size == 0 || (s.sw(Switch::z) == 2 && is_stored_extension(run, h.name()))) method = method_stored;
+    if (method == method_stored && ahead != nullptr) ahead->forget(path);
     std::uint16_t crc = 0;
     if (method > 0) {
         build_member_header(h, run.zone, s.path_delimiter);
@@ -84,7 +102,18 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
         job.output = &temp;
         job.original_size = h.original_size;
         job.progress = &run.progress;
-        run.codec.encode_member(job);
+        std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
+        // A file that changed its size since the worker read it is read again.
+        if (frozen != nullptr && frozen->original_size != h.original_size) frozen.reset();
+        if (frozen != nullptr) {
+            for (std::uint32_t i = 0; i < frozen->ticks; ++i) run.progress.indicator_tick('o');
+            job.packed_size = frozen->packed_size;
+            job.crc = frozen->crc;
+            if (job.packed_size < h.original_size)
+                copy_bytes(frozen->data, &temp, job.packed_size, run.crc, nullptr, 0);
+        } else {
+            run.codec.encode_member(job);
+        }
         crc = job.crc;
         if (job.packed_size >= h.original_size) {
             file.seek(0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -6,11 +7,19 @@ namespace zok {
 
 struct Run;
 struct CandidateFile;
+class FreezeAhead;
 
 // Appends the file at `path` as a member named `stored_name` to the temporary archive:
 // compressed, or stored when that does not pay or its extension says it is compressed already.
-void freeze_file(Run& run, const std::string& path, const std::string& stored_name);
-void freeze_candidate(Run& run, const CandidateFile& candidate);
+// A file handed to `ahead` comes compressed from there.
+void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead = nullptr);
+void freeze_candidate(Run& run, const CandidateFile& candidate, FreezeAhead* ahead = nullptr);
+
+// Workers that compress the run's files ahead of the writer; null when the run has one
+// worker or stores every file.
+std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run);
+// Hands the candidate to the workers unless its extension says it is stored.
+void freeze_ahead(Run& run, FreezeAhead& ahead, const CandidateFile& candidate);
 
 // The extension of the name is in the built-in or the user's store list.
 bool is_stored_extension(const Run& run, std::string_view name_part);

@@ -22,15 +22,20 @@ bool replaces(const Run& run, std::int32_t file_time) {
 
 }  // namespace
 
+// With switch c every candidate is compressed, in the member loop or after it, so all of
+// them go to the workers at once; otherwise only those that are left after the loop.
 void UpdateMembers::before_members(Run& run) {
     if (auto archive = identity_of(run.state.archive.fd())) run.selection.exclude(*archive);
     run.selection.collect_files();
+    ahead_ = start_freeze_ahead(run);
+    if (ahead_ != nullptr && run.settings.sw(Switch::c) != 0)
+        for (const CandidateFile& candidate : run.selection.candidates()) freeze_ahead(run, *ahead_, candidate);
 }
 
 unsigned UpdateMembers::member(Run& run, const std::string*) {
     CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
     if (candidate != nullptr && replaces(run, candidate->time)) {
-        freeze_candidate(run, *candidate);
+        freeze_candidate(run, *candidate, ahead_.get());
         return 1;
     }
     if (candidate != nullptr) run.progress.count_item();
@@ -38,12 +43,16 @@ unsigned UpdateMembers::member(Run& run, const std::string*) {
 }
 
 unsigned UpdateMembers::after_members(Run& run) {
+    if (ahead_ != nullptr && run.settings.sw(Switch::c) == 0)
+        for (const CandidateFile& candidate : run.selection.candidates())
+            if (!candidate.done) freeze_ahead(run, *ahead_, candidate);
     unsigned added = 0;
     for (const CandidateFile& candidate : run.selection.candidates()) {
         if (candidate.done) continue;
-        freeze_candidate(run, candidate);
+        freeze_candidate(run, candidate, ahead_.get());
         ++added;
     }
+    ahead_.reset();
     return added;
 }
 

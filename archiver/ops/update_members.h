@@ -1,5 +1,8 @@
 #pragma once
+#include <memory>
+
 #include "cli/member_operations.h"
+#include "ops/freeze_ahead.h"
 
 namespace zok {
 
@@ -11,6 +14,9 @@ public:
     unsigned member(Run& run, const std::string* match) override;
     unsigned after_members(Run& run) override;
     void after_archive_complete(Run& run) override;
+
+private:
+    std::unique_ptr<FreezeAhead> ahead_;
 };
 
 // F: replace selected members whose file on disk is newer; add nothing.

@@ -43,7 +43,7 @@ TEST(CodecDictionary, EveryPositionGetsALongestMatch) {
         FileStream in;
         in.open_memory(c.data, "input");
         Crc16 crc;
-        dict.begin_member(in, static_cast<std::uint32_t>(c.data.size()), crc, nullptr);
+        dict.begin_member(in, static_cast<std::uint32_t>(c.data.size()), crc, nullptr, nullptr);
         dict.reset_dictionary();
         dict.first_fill();
         dict.match_length = 0;

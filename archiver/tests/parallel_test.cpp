@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <random>
+#include <set>
+
+#include "format_support.h"
+#include "zok_runner.h"
+
+namespace zok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string text_of(std::size_t size, unsigned seed) {
+    static const char* const words[] = {"the ", "archive ", "member ", "window ", "of ", "and ", "zok ", "tree "};
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < size) s += words[rng() % 8];
+    s.resize(size);
+    return s;
+}
+
+std::string noise_of(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(size, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+// Many files of mixed sizes: empty, tiny, compressible, incompressible (stored), large.
+void put_corpus(const fs::path& dir, unsigned seed) {
+    fs::create_directories(dir / "SUB");
+    const std::size_t sizes[] = {0, 1, 7, 300, 4096, 8191, 8192, 8193, 20000, 70000, 250000};
+    unsigned n = 0;
+    for (std::size_t size : sizes) {
+        write_file(dir / ("T" + std::to_string(n) + ".TXT"), text_of(size, seed + n));
+        write_file(dir / "SUB" / ("N" + std::to_string(n) + ".BIN"), noise_of(size / 3, seed + n));
+        ++n;
+    }
+    write_file(dir / "BIG.TXT", text_of(1500000, seed));
+    write_file(dir / "KEEP.LZH", text_of(5000, seed));  // stored by its extension with -z2
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().lexically_relative(dir).string());
+    return names;
+}
+
+struct Runs {
+    ZokResult result;
+    std::string archive;
+    fs::path dir;
+};
+
+// The same command with one worker and with several, each on a fresh copy of `source`.
+std::pair<Runs, Runs> one_and_many(const fs::path& source, const std::string& name,
+                                   const std::vector<std::string>& args) {
+    std::pair<Runs, Runs> runs;
+    for (const char* workers : {"1", "4"}) {
+        auto dir = scratch_directory(name + "_" + workers);
+        fs::remove_all(dir);
+        fs::copy(source, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        for (const auto& e : fs::recursive_directory_iterator(source))
+            fs::last_write_time(dir / e.path().lexically_relative(source), fs::last_write_time(e.path()));
+        Runs& r = workers[0] == '1' ? runs.first : runs.second;
+        r.result = run_zok({.args = args, .cwd = dir, .env = {{"ZOK_WORKERS", workers}}});
+        r.archive = file_text(dir / "ARC.LZH");
+        r.dir = dir;
+    }
+    return runs;
+}
+
+void expect_same(const std::pair<Runs, Runs>& runs) {
+    EXPECT_EQ(runs.first.result.status, 0) << runs.first.result.err;
+    EXPECT_EQ(runs.second.result.status, runs.first.result.status);
+    EXPECT_EQ(runs.second.result.err, runs.first.result.err) << "progress lines in member order";
+    EXPECT_EQ(runs.second.result.out, runs.first.result.out);
+    EXPECT_TRUE(runs.second.archive == runs.first.archive) << "archives differ";
+}
+
+TEST(Parallel, OneWorkerAndManyWriteTheSameArchive) {
+    auto source = scratch_directory("parallel_source");
+    put_corpus(source, 1);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"a", "-r", "-x", "ARC"}, {"a", "-r", "-x", "-z2", "ARC"}, {"a", "-o", "ARC", "*.TXT"}}) {
+        SCOPED_TRACE(args[1]);
+        auto runs = one_and_many(source, "parallel_new", args);
+        expect_same(runs);
+        EXPECT_GT(runs.first.archive.size(), 200000u);
+    }
+
+    // Replacing members in the loop and adding new files after it.
+    ASSERT_EQ(run_zok({.args = {"a", "ARC", "T1*.TXT", "T3.TXT", "T9.TXT"}, .cwd = source}).status, 0);
+    write_file(source / "T3.TXT", text_of(90000, 7));
+    fs::last_write_time(source / "T3.TXT", fs::last_write_time(source / "ARC.LZH") + std::chrono::hours(1));
+    for (const char* command : {"a", "u"}) {
+        SCOPED_TRACE(command);
+        expect_same(one_and_many(source, "parallel_update", {command, "-r", "-x", "ARC"}));
+    }
+}
+
+TEST(Parallel, TestingWithOneWorkerAndManyTellsTheSame) {
+    auto dir = scratch_directory("parallel_test");
+    put_corpus(dir, 2);
+    ASSERT_EQ(run_zok({.args = {"a", "-r", "-x", "ARC"}, .cwd = dir}).status, 0);
+    std::string archive = file_text(dir / "ARC.LZH");
+    // A flipped byte inside BIG.TXT's data: a CRC error among members that are fine.
+    std::size_t big = archive.find("BIG.TXT");
+    ASSERT_NE(big, std::string::npos);
+    archive[big + 5000] = static_cast<char>(archive[big + 5000] ^ 0x10);
+    write_file(dir / "BAD.LZH", archive);
+    for (const char* name : {"ARC", "BAD"}) {
+        ZokResult one = run_zok({.args = {"t", "-m", name}, .cwd = dir, .env = {{"ZOK_WORKERS", "1"}}});
+        ZokResult many = run_zok({.args = {"t", "-m", name}, .cwd = dir, .env = {{"ZOK_WORKERS", "4"}}});
+        EXPECT_EQ(one.status, name[0] == 'A' ? 0 : 1) << one.err;
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.err, one.err);
+    }
+}
+
+TEST(Parallel, ExtractingWithOneWorkerAndManyGivesTheSameFiles) {
+    auto source = scratch_directory("parallel_extract");
+    put_corpus(source / "in", 3);
+    ASSERT_EQ(run_zok({.args = {"a", "-r", "-x", "../ARC", "*.*"}, .cwd = source / "in"}).status, 0);
+    fs::remove_all(source / "in");
+    fs::create_directories(source / "out");
+    write_file(source / "out" / "T2.TXT", "there already");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"e", "ARC", "out/"}, {"x", "ARC", "out/"}}) {
+        SCOPED_TRACE(args[0]);
+        auto runs = one_and_many(source, "parallel_extracted", args);
+        expect_same(runs);
+        EXPECT_EQ(names_in(runs.second.dir / "out"), names_in(runs.first.dir / "out"));
+        for (const std::string& name : names_in(runs.first.dir / "out")) {
+            if (!fs::is_regular_file(runs.first.dir / "out" / name)) continue;
+            EXPECT_TRUE(file_text(runs.second.dir / "out" / name) == file_text(runs.first.dir / "out" / name)) << name;
+        }
+    }
+}
+
+TEST(Parallel, BreakDuringAParallelAddLeavesTheOldArchiveAndNoTemporaryFile) {
+    auto dir = scratch_directory("parallel_break");
+    auto work = scratch_directory("parallel_break_work");
+    for (int i = 0; i < 6; ++i) write_file(dir / ("F" + std::to_string(i) + ".TXT"), text_of(3000000, 10 + i));
+    write_file(dir / "OLD.TXT", "old member\n");
+    ASSERT_EQ(run_zok({.args = {"a", "ARC", "OLD.TXT"}, .cwd = dir}).status, 0);
+    const std::string old_archive = file_text(dir / "ARC.LZH");
+    const auto before = names_in(dir);
+
+    ZokResult r = run_zok({.args = {"a", "-w", "ARC", "F*.TXT"},
+                           .cwd = dir,
+                           .env = {{"ZOK_WORKERS", "3"}, {"TMP", work.string()}},
+                           .signal_after_text = SIGINT,
+                           .signal_text = "Freezing"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("Ctrl-break pressed"), std::string::npos) << r.err;
+    EXPECT_EQ(file_text(dir / "ARC.LZH"), old_archive);
+    EXPECT_EQ(names_in(dir), before);
+    EXPECT_TRUE(names_in(work).empty());
+}
+
+TEST(Parallel, BreakDuringAParallelExtractLeavesNoTemporaryOrPartFile) {
+    auto dir = scratch_directory("parallel_break_extract");
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 6; ++i) files["F" + std::to_string(i) + ".TXT"] = text_of(3000000, 20 + i);
+    for (const auto& [name, text] : files) write_file(dir / name, text);
+    ASSERT_EQ(run_zok({.args = {"a", "ARC", "F*.TXT"}, .cwd = dir}).status, 0);
+    fs::create_directories(dir / "out");
+
+    ZokResult r = run_zok({.args = {"e", "ARC", "out/"},
+                           .cwd = dir,
+                           .env = {{"ZOK_WORKERS", "3"}},
+                           .signal_after_text = SIGINT,
+                           .signal_text = "Melting"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("Ctrl-break pressed"), std::string::npos) << r.err;
+    for (const std::string& name : names_in(dir / "out")) {
+        ASSERT_TRUE(files.contains(name)) << "left behind: " << name;
+        EXPECT_TRUE(file_text(dir / "out" / name) == files[name]) << "partly written: " << name;
+    }
+}
+
+}  // namespace
+}  // namespace zok::test
