@@ -82,7 +82,14 @@ protected:
         return id;
     }
 
-    void ChooseAustria() { Answer(PresetDialog(QStringLiteral("kaldlg")), {"alt+t", "Return"}); }
+    // The first key after the focus arrives may reach the dialog before it
+    // knows it is active; choosing twice does no harm.
+    void ChooseAustria()
+    {
+        const QString id = PresetDialog(QStringLiteral("kaldlg"));
+        XDesktop::Keys(id, {"alt+t"});
+        Answer(id, {"alt+t", "Return"});
+    }
 
     void CloseLastDialog() { Answer(Await(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"}); }
 
@@ -184,6 +191,7 @@ TEST_F(Acceptance, InstallsFromTwoDisksWithItsDiskPrompts)
                "inskit: Achtung!: Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"});
     EXPECT_TRUE(fs::exists(target() / "VIVIZE3.EXE"));
     EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
+    EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / "G_AKAL.GK3"));
 }
 
 // The box speaks of the archiver's run; its console stays beside it, well past
