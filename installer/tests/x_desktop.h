@@ -141,10 +141,15 @@ public:
 
 private:
     // The window manager has given the focus; the program takes a moment more to follow.
+    // The window manager may still move the focus after another window closed (the
+    // archiver's console), so the focus is checked after it settled, and taken again.
     static void Activate(const QString& id)
     {
-        Run({"windowactivate", "--sync", id});
-        QThread::msleep(kSettleMs);
+        const QDeadlineTimer patience(10000);
+        do {
+            Run({"windowactivate", "--sync", id});
+            QThread::msleep(kSettleMs);
+        } while (Run({"getactivewindow"}).trimmed().toULongLong() != id.toULongLong() && !patience.hasExpired());
     }
 
     static constexpr unsigned long kSettleMs = 250;
