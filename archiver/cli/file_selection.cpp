@@ -19,8 +19,6 @@ bool wildcard_filter(const std::string& pattern, const std::string& name, bool i
     return selects_fully(pattern, name, ignore_case);
 }
 
-bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
-
 // "a/x.c" and "./a/x.c" are one file; "../a/x.c" is another.
 bool same_disk_file(const std::string& a, const std::string& b) {
     return a == b || std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();

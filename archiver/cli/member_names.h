@@ -13,4 +13,7 @@ std::string relative_stored_name(std::string_view name);
 // replaced. A final "/" (a directory entry) stays. Empty when nothing is left.
 std::string extraction_name(std::string_view stored);
 
+// A DOS drive ("X:") at the start; Linux paths never have one, archived names may.
+inline bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
 }  // namespace zok

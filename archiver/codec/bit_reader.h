@@ -69,7 +69,6 @@ public:
     }
     // The next n bits (n up to 32) without taking them.
     unsigned peek(unsigned n) const { return static_cast<unsigned>(acc_ >> (64 - n)); }
-    std::uint16_t lookahead() const { return static_cast<std::uint16_t>(acc_ >> 48); }
     void skip_bits(unsigned n) {
         acc_ <<= n;
         count_ -= n;

@@ -32,9 +32,4 @@ std::uint16_t Crc16::add(const std::uint8_t* data, std::size_t count) {
     return value_;
 }
 
-std::uint16_t add_to_crc(const CrcLookup& lookup, std::uint16_t crc, const std::uint8_t* data, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) crc = static_cast<std::uint16_t>(lookup[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
-    return crc;
-}
-
 }  // namespace zok

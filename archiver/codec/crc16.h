@@ -33,7 +33,4 @@ private:
     std::uint16_t value_ = 0;
 };
 
-// The same CRC for any polynomial, one byte at a time.
-std::uint16_t add_to_crc(const CrcLookup& lookup, std::uint16_t crc, const std::uint8_t* data, std::size_t count);
-
 }  // namespace zok

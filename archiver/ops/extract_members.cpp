@@ -24,8 +24,6 @@ namespace {
 
 constexpr unsigned lz4_method = 8;
 
-bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
-
 bool is_stored(unsigned method) { return method == method_stored || method == lz4_method; }
 
 // The dictionary size of a stored member only sizes the progress blocks.

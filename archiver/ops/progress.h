@@ -29,8 +29,6 @@ public:
                    std::string_view alternative_name = {});
     void item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part);
 
-    const std::string& name() const { return name_; }
-    std::uint64_t item_number() const { return item_number_; }
 
 private:
     static constexpr std::uint32_t never = 0xFFFFFFFF;
