@@ -124,7 +124,6 @@ TEST_F(Endpoint, StaleSocketFileIsReplaced)
 
 TEST_F(Endpoint, OversizedFrameClosesTheConnectionUnanswered)
 {
-    std::optional<std::uint32_t> answer;
     bool closed = false;
     RunClient([&] {
         QLocalSocket socket;
