@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -167,13 +169,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ListLayout,
                                            Case{"Small", QSize(160, 80)}, Case{"Wide", QSize(900, 400)}),
                          [](const ::testing::TestParamInfo<Case>& sizeCase) { return std::string(sizeCase.param.name); });
 
-// The ctest entries run this binary on screens of 96 and of 120 DPI.
-TEST(ListLayoutScreen, RunsAtTheDpiAsked)
+// The ctest entries run this binary on screens of 96 and of 120 DPI, described
+// in the file that QT_QPA_PLATFORM names.
+TEST(ListLayoutScreen, RunsAtTheDpiOfItsScreenFile)
 {
-    const QByteArray dpi = qgetenv("ALRM_TEST_DPI");
-    if (dpi.isEmpty())
-        GTEST_SKIP() << "ALRM_TEST_DPI not set";
-    EXPECT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), dpi.toDouble() / 96);
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const qsizetype at = platform.indexOf(QStringLiteral("configfile="));
+    if (at < 0)
+        GTEST_SKIP() << "no screen file given";
+    QFile file(platform.mid(at + 11));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const double dpi = QJsonDocument::fromJson(file.readAll())["screens"][0]["logicalDpi"].toDouble();
+    EXPECT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), dpi / 96);
 }
 
 }  // namespace
