@@ -136,6 +136,17 @@ def feed(*lines):
         fail(f"j8feed: {result.stderr.strip()}")
 
 
+def answer_box(title, what, missing):
+    """Waits for the box a firing line raises, answers it with Return, and probes around it."""
+    box = find_window(title, limit=FIRING_LIMIT_S)
+    if box is None:
+        fail(missing)
+    probe(f"{what} opened")
+    keys(box, "Return")
+    wait_gone(title)
+    probe(f"{what} closed")
+
+
 def zombie_children():
     count = 0
     for entry in os.listdir("/proc"):
@@ -204,13 +215,7 @@ probe("deleting the longest line")
 
 step("an alarm fires")
 feed("00:00 W Weckruf")
-box = find_window("Wecken!", limit=FIRING_LIMIT_S)
-if box is None:
-    fail("the alarm never rang")
-probe("the alarm box opened")
-keys(box, "Return")
-wait_gone("Wecken!")
-probe("the alarm box closed")
+answer_box("Wecken!", "the alarm box", "the alarm never rang")
 keys(window, "Return")
 if find_window("Termin eingeben", limit=1.5) is not None:
     fail("closing the alarm box selected a line")
@@ -249,13 +254,7 @@ probe("the program start")
 
 step("a program start that fails")
 feed("00:00 A /nonexistent/Fehlt")
-box = find_window("Wecker: Fehler bei Programmausführung!", limit=FIRING_LIMIT_S)
-if box is None:
-    fail("no box for the failed start")
-probe("the error box opened")
-keys(box, "Return")
-wait_gone("Wecker: Fehler bei Programmausführung!")
-probe("the error box closed")
+answer_box("Wecker: Fehler bei Programmausführung!", "the error box", "no box for the failed start")
 
 step("a feeder killed between begin and end")
 feeder = subprocess.Popen(
