@@ -37,6 +37,7 @@ private:
     void RestoreCursor();
 
     InstallServices services_;
+    // The installer's own long-standing names for these two, kept as they are.
     std::string TargetDir;
     std::string CommandBuffer;
     bool waitCursor_ = false;
