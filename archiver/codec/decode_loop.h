@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/progress.h"
 #include "codec/block_transfer.h"
 #include "codec/decoder.h"
-#include "ops/progress.h"
 
 namespace zok {
 
