@@ -91,7 +91,7 @@ void run_decoder(DecodeRun& run) {
     }
     write_window(window, offset, run);
     if (run.original_size % dictionary_size != 0) decode_tick(run);
-    run.context.check_input();
+    run.context.check_member_end();
 }
 
 }  // namespace zok
