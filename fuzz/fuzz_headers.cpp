@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/fatal.h"
-#include "cli/settings.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "format/copy.h"
 #include "format/listing.h"
 #include "format/member_header.h"

@@ -11,13 +11,13 @@
 #include <new>
 #include <optional>
 
-#include "cli/console.h"
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "cli/driver.h"
-#include "cli/fatal.h"
 #include "cli/help.h"
-#include "cli/messages.h"
-#include "cli/run.h"
-#include "cli/wildcard.h"
+#include "ops/run.h"
+#include "ops/wildcard.h"
 #include "system/terminal.h"
 
 namespace zok {
@@ -106,11 +106,11 @@ private:
         const char* env = std::getenv("ZOK");
         if (env == nullptr) env = std::getenv("ZOKER");
         if (env != nullptr) environment_text_ = env;
-        if (!is_console(0)) {
+        if (!is_terminal(0)) {
             s_.names_from_file = true;
             name_stream_ = std::make_unique<WordStream>(stdin);
         }
-        s_.stdout_redirected = !is_console(1);
+        s_.stdout_redirected = !is_terminal(1);
     }
 
     std::optional<std::string> next_word() {

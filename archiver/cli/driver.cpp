@@ -10,15 +10,15 @@
 
 #include <memory>
 
-#include "cli/console.h"
-#include "cli/fatal.h"
-#include "cli/member_operations.h"
-#include "cli/messages.h"
-#include "cli/run.h"
-#include "cli/wildcard.h"
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "format/copy.h"
 #include "format/file_time.h"
 #include "ops/command_operations.h"
+#include "ops/member_operations.h"
+#include "ops/run.h"
+#include "ops/wildcard.h"
 #include "system/files.h"
 
 namespace zok {

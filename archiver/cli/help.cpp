@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "cli/run.h"
 #include "ops/embedded.h"
+#include "ops/run.h"
 
 namespace zok {
 

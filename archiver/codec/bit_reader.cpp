@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 
 namespace zok {
 
@@ -38,12 +38,8 @@ void ByteSource::fill() {
     end_ = buffer_.data() + kept + room;
 }
 
-void ByteSource::check_delivered(std::uint64_t needed) const {
-    if (needed > missing_from_) fatal_error(msg::cant_read_file, input_->report_name());
-}
-
-void ByteSource::broken_after(std::uint64_t needed) const {
-    check_delivered(needed);
+void ByteSource::fail_after(std::uint64_t taken) const {
+    if (lacks_any_of(taken)) fatal_error(msg::cant_read_file, input_->report_name());
     fatal_error(msg::broken_archive, input_->report_name());
 }
 

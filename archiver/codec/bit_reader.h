@@ -11,10 +11,23 @@ namespace zok {
 
 static_assert(std::endian::native == std::endian::little, "the bit reader loads words");
 
-// The compressed bytes of one member: never a byte beyond the packed size is taken from the
-// stream; past it the member reads as zero bytes, which a reader may hold as look-ahead but
-// never use. Bytes are fetched in blocks, so a stream that ends early is reported only once a
-// decoder really needs a missing byte.
+// Reading past the end of a member, the one rule for every decoder. A member's compressed
+// bytes end at its packed size, and the stream may end before that. Past either end the
+// member reads as zero bytes, so a reader may fetch ahead freely and never takes a byte of
+// the next member; a decoder that goes on to use such bytes fails:
+//   - "Can't read file" when a byte the stream lacked is among those the decoder has taken
+//     (the bit reader counts its 16 look-ahead bits as taken);
+//   - else "Broken archive." for data used past the packed size.
+// Tables that make no sense fail the same way. Every such test is check_data (below), so a
+// decoder states the condition its data must meet and never tests these limits itself.
+// The one check of a member's compressed data: `valid` false ends the run through the
+// reader's fail(), by the rule above.
+template <class Reader>
+inline void check_data(bool valid, const Reader& reader) {
+    if (!valid) [[unlikely]]
+        reader.fail();
+}
+
 class ByteSource {
 public:
     void open(FileStream& input, std::uint32_t packed_size, const std::atomic<bool>* cancel = nullptr);
@@ -31,15 +44,16 @@ public:
     }
     void advance(unsigned count) { next_ += count; delivered_ += count; }
 
-    // Fatal "Can't read file" when one of the first `needed` bytes lay beyond the end of
-    // the stream.
-    void check_delivered(std::uint64_t needed) const;
     std::uint64_t delivered() const { return delivered_; }
     // The member's bytes that exist: the packed size, less what the stream lacked so far.
     std::uint64_t available() const { return available_; }
-    // "Broken archive.", unless a missing byte among the first `needed` explains the damage.
-    [[noreturn]] void broken_after(std::uint64_t needed) const;
-    [[noreturn]] void broken() const { broken_after(delivered_); }
+    // A byte handed out lies past the member's data.
+    bool used_past_end() const { return delivered_ > available_; }
+    // One of the first `count` bytes is one the stream lacked.
+    bool lacks_any_of(std::uint64_t count) const { return count > missing_from_; }
+    // The failure after the first `taken` bytes were used, by the rule above.
+    [[noreturn]] void fail_after(std::uint64_t taken) const;
+    [[noreturn]] void fail() const { fail_after(delivered_); }
 
 private:
     void fill();
@@ -60,7 +74,7 @@ private:
 // Most significant bit first. The top 16 bits of the accumulator are the look-ahead.
 class BitReader {
 public:
-    // open_bit_reader: the look-ahead holds the first 16 bits of the member.
+    // The look-ahead holds the first 16 bits of the member from the start.
     void open(ByteSource& source) {
         source_ = &source;
         acc_ = 0;
@@ -86,14 +100,15 @@ public:
         std::uint64_t used = source_->delivered() * 8 - count_;
         return (used + 16 + 7) / 8;
     }
-    [[noreturn]] void broken() const { source_->broken_after(bytes_taken()); }
+    [[noreturn]] void fail() const { source_->fail_after(bytes_taken()); }
     bool is_open() const { return source_ != nullptr; }
     // Bits used beyond the member's data: only damaged data ask for them.
     bool overrun() const { return source_->delivered() * 8 - count_ > source_->available() * 8; }
+    bool used_past_end() const { return overrun() || source_->lacks_any_of(bytes_taken()); }
 
 private:
     void refill() {
-        if (overrun()) broken();
+        check_data(!overrun(), *this);
         std::uint64_t word;
         std::memcpy(&word, source_->ensure(8), 8);
         word = __builtin_bswap64(word);  // the stream is most significant byte first

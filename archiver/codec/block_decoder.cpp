@@ -18,10 +18,10 @@ void BlockDecoder::read_block_header() {
 
 void BlockDecoder::read_aux_lengths(unsigned max_count, unsigned count_bits, unsigned special_index) {
     unsigned count = bits_->take_bits(count_bits);
-    if (count > max_count) bits_->broken();
+    check_data(count <= max_count, *bits_);
     if (count == 0) {
         unsigned v = bits_->take_bits(count_bits);
-        if (v >= max_count) bits_->broken();
+        check_data(v < max_count, *bits_);
         aux_.set_constant(max_count, v);
         return;
     }
@@ -31,25 +31,26 @@ void BlockDecoder::read_aux_lengths(unsigned max_count, unsigned count_bits, uns
         unsigned v = bits_->take_bits(3);
         if (v == 7) {
             while (bits_->take_bits(1) == 1) {
-                if (++v > 16) bits_->broken();
+                ++v;
+                check_data(v <= 16, *bits_);
             }
         }
         aux_.lengths[i++] = static_cast<std::uint8_t>(v);
         if (i == special_index) {
             unsigned zeros = bits_->take_bits(2);
-            if (i + zeros > max_count) bits_->broken();
+            check_data(i + zeros <= max_count, *bits_);
             i += zeros;  // those lengths are already 0
         }
     }
-    if (!aux_.build(max_count)) bits_->broken();
+    check_data(aux_.build(max_count), *bits_);
 }
 
 void BlockDecoder::read_char_lengths() {
     unsigned count = bits_->take_bits(9);
-    if (count > char_symbols) bits_->broken();
+    check_data(count <= char_symbols, *bits_);
     if (count == 0) {
         unsigned v = bits_->take_bits(9);
-        if (v >= char_symbols) bits_->broken();
+        check_data(v < char_symbols, *bits_);
         chars_.set_constant(char_symbols, v);
         return;
     }
@@ -59,13 +60,13 @@ void BlockDecoder::read_char_lengths() {
         unsigned t = aux_.lookup(*bits_);
         if (t <= 2) {
             unsigned zeros = t == 0 ? 1 : t == 1 ? bits_->take_bits(4) + 3 : bits_->take_bits(9) + 20;
-            if (i + zeros > char_symbols) bits_->broken();
+            check_data(i + zeros <= char_symbols, *bits_);
             i += zeros;
         } else {
             chars_.lengths[i++] = static_cast<std::uint8_t>(t - 2);
         }
     }
-    if (!chars_.build(char_symbols)) bits_->broken();
+    check_data(chars_.build(char_symbols), *bits_);
 }
 
 }  // namespace zok

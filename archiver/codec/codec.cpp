@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/decode_loop.h"
 #include "codec/encode_loop.h"
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/progress.h"
 #include "codec/block_transfer.h"
 #include "codec/decoder.h"
-#include "ops/progress.h"
 
 namespace zok {
 
@@ -91,7 +91,7 @@ void run_decoder(DecodeRun& run) {
     }
     write_window(window, offset, run);
     if (run.original_size % dictionary_size != 0) decode_tick(run);
-    run.context.check_input();
+    run.context.check_member_end();
 }
 
 }  // namespace zok

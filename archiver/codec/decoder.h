@@ -9,8 +9,8 @@
 // Distances stay below 8,192 and lengths below 300 even for damaged data.
 // run_decoder<Decoder> (decode_loop.h) is the member loop compiled for one decoder, so no
 // call per symbol goes through a pointer; method_table.cpp binds method numbers to it.
-// A decoder that finds its tables damaged calls context.bits.broken() (bit-oriented) or
-// context.bytes.broken() (byte-oriented): "Broken archive." with the archive's name.
+// A decoder states what its data must meet with check_data (bit_reader.h), which also holds
+// the rule for reading past the end of a member.
 #include <cstdint>
 
 #include "codec/bit_reader.h"
@@ -30,15 +30,13 @@ struct DecoderContext {
     const std::uint32_t& restored_count;  // bytes restored before the current symbol
     unsigned dictionary_bits;
 
-    // "Can't read file" when the decoder used a byte that the stream could not deliver,
-    // "Broken archive." when it used bits beyond the member's data.
-    void check_input() const {
-        if (!bits.is_open()) {
-            bytes.check_delivered(bytes.delivered());
-            return;
+    // At the end of the member: the decoder used nothing past the member's data.
+    void check_member_end() const {
+        if (bits.is_open()) {
+            check_data(!bits.used_past_end(), bits);
+        } else {
+            check_data(!bytes.used_past_end(), bytes);
         }
-        bytes.check_delivered(bits.bytes_taken());
-        if (bits.overrun()) bits.broken();
     }
 };
 

@@ -48,11 +48,11 @@ public:
     unsigned next_distance(unsigned window_offset) const { return (window_offset - position_ - 19) & 4095; }
 
 private:
-    // Past the member the source reads as zeros; -lz5- data cannot end there, so a member
-    // that asks for more is broken rather than padded with invented matches.
+    // -lz5- data cannot end in the zeros past the member, so a member that asks for more is
+    // broken rather than padded with invented matches.
     unsigned next_byte() {
         const unsigned b = bytes_->next_byte();
-        if (bytes_->delivered() > bytes_->available()) bytes_->broken();
+        check_data(!bytes_->used_past_end(), *bytes_);
         return b;
     }
 

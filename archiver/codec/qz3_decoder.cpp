@@ -23,12 +23,12 @@ void Qz3Decoder::read_char_lengths() {
         chars_.lengths[i] = static_cast<std::uint8_t>(flag == 1 ? bits_->take_bits(4) + 1 : 0);
         if (i == 2 && chars_.lengths[0] == 1 && chars_.lengths[1] == 1 && chars_.lengths[2] == 1) {
             unsigned v = bits_->take_bits(9);
-            if (v >= char_symbols) bits_->broken();
+            check_data(v < char_symbols, *bits_);
             chars_.set_constant(char_symbols, v);
             return;
         }
     }
-    if (!chars_.build(char_symbols)) bits_->broken();
+    check_data(chars_.build(char_symbols), *bits_);
 }
 
 void Qz3Decoder::read_position_lengths() {
@@ -46,7 +46,7 @@ void Qz3Decoder::read_position_lengths() {
         std::array<std::uint16_t, position_symbols> codes{};
         load_fixed_lengths(1, position_symbols, lengths.data(), codes.data());
     }
-    if (!positions_.build(position_symbols)) bits_->broken();
+    check_data(positions_.build(position_symbols), *bits_);
 }
 
 }  // namespace zok

@@ -14,8 +14,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/progress.h"
 #include "codec/block_transfer.h"
-#include "ops/progress.h"
 
 namespace zok {
 

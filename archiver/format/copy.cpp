@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 
 namespace zok {
 

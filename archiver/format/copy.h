@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "base/progress.h"
 #include "codec/crc16.h"
 #include "format/member_header.h"
-#include "ops/progress.h"
 #include "system/file_stream.h"
 
 namespace zok {

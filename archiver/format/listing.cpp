@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/console.h"
+#include "base/console.h"
 #include "system/multibyte.h"
 
 namespace zok {

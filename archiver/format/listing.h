@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "cli/settings.h"
+#include "base/settings.h"
 #include "format/member_header.h"
 #include "format/time_stamp.h"
 

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/crc16.h"
 #include "system/multibyte.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/console.h"
-#include "cli/messages.h"
+#include "base/console.h"
+#include "base/messages.h"
 #include "ops/trailer_constants.h"
 #include "ops/trailer_crc.h"
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/codec.h"
 
 namespace zok {

@@ -1,10 +1,10 @@
 #include "ops/command_operations.h"
 
-#include "cli/run.h"
 #include "format/file_time.h"
 #include "format/listing.h"
 #include "ops/delete_members.h"
 #include "ops/extract_members.h"
+#include "ops/run.h"
 #include "ops/sfx_archive.h"
 #include "ops/update_members.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "cli/member_operations.h"
+#include "ops/member_operations.h"
 
 namespace zok {
 

@@ -1,7 +1,7 @@
 #include "ops/decode_ahead.h"
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/file_time.h"

@@ -1,8 +1,8 @@
 #include "ops/delete_members.h"
 
-#include "cli/console.h"
-#include "cli/run.h"
+#include "base/console.h"
 #include "format/copy.h"
+#include "ops/run.h"
 
 namespace zok {
 

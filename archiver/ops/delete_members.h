@@ -1,5 +1,5 @@
 #pragma once
-#include "cli/member_operations.h"
+#include "ops/member_operations.h"
 
 namespace zok {
 

@@ -1,7 +1,7 @@
 #include "ops/embedded.h"
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 
 namespace zok {
 namespace {

@@ -4,20 +4,21 @@
 #include <cstdio>
 #include <utility>
 
-#include "cli/console.h"
-#include "cli/fatal.h"
-#include "cli/member_names.h"
-#include "cli/messages.h"
-#include "cli/run.h"
-#include "cli/wildcard.h"
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/copy.h"
 #include "format/file_time.h"
+#include "format/member_names.h"
 #include "ops/authenticity.h"
 #include "ops/codec_workers.h"
 #include "ops/program_names.h"
+#include "ops/run.h"
+#include "ops/wildcard.h"
 #include "system/files.h"
+#include "system/terminal.h"
 
 namespace zok {
 namespace {

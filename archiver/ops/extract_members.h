@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/member_operations.h"
 #include "ops/decode_ahead.h"
+#include "ops/member_operations.h"
 
 namespace zok {
 

@@ -2,11 +2,9 @@
 
 #include <array>
 
-#include "cli/console.h"
-#include "cli/fatal.h"
-#include "cli/messages.h"
-#include "cli/run.h"
-#include "cli/wildcard.h"
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/copy.h"
@@ -14,6 +12,8 @@
 #include "format/listing.h"
 #include "ops/codec_workers.h"
 #include "ops/freeze_ahead.h"
+#include "ops/run.h"
+#include "ops/wildcard.h"
 #include "system/files.h"
 
 namespace zok {

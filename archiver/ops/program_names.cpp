@@ -1,6 +1,6 @@
 #include "ops/program_names.h"
 
-#include "cli/wildcard.h"
+#include "ops/wildcard.h"
 
 namespace zok {
 

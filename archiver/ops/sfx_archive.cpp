@@ -8,14 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/console.h"
-#include "cli/messages.h"
-#include "cli/run.h"
-#include "cli/wildcard.h"
+#include "base/console.h"
+#include "base/messages.h"
 #include "format/copy.h"
 #include "ops/embedded.h"
+#include "ops/run.h"
+#include "ops/wildcard.h"
 #include "sfx_stub_layout.h"
 #include "system/files.h"
+#include "system/terminal.h"
 
 namespace zok {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "cli/member_operations.h"
+#include "ops/member_operations.h"
 
 namespace zok {
 

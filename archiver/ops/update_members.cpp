@@ -1,11 +1,11 @@
 #include "ops/update_members.h"
 
-#include "cli/messages.h"
-#include "cli/run.h"
-#include "cli/stored_on_disk.h"
+#include "base/messages.h"
 #include "format/copy.h"
 #include "format/file_time.h"
 #include "ops/freeze_file.h"
+#include "ops/run.h"
+#include "ops/stored_on_disk.h"
 #include "system/files.h"
 
 namespace zok {

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "cli/member_operations.h"
 #include "ops/freeze_ahead.h"
+#include "ops/member_operations.h"
 
 namespace zok {
 

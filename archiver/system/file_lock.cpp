@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "cli/fatal.h"
+#include "base/fatal.h"
 #include "system/files.h"
 
 namespace zok {

@@ -5,9 +5,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 
-#include "cli/fatal.h"
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 
 namespace zok {
 namespace {
@@ -58,6 +62,21 @@ std::optional<unsigned char> read_console_key() {
         if (got == 1) return key;
         if (got < 0 && errno == EINTR) continue;
         return std::nullopt;
+    }
+}
+
+char ask_yes_no() {
+    std::fflush(stdout);
+    for (;;) {
+        check_break();
+        auto key = read_console_key();
+        check_break();
+        char answer = key ? static_cast<char>(std::toupper(*key)) : 'N';
+        if (key && *key == 3) fatal_error(msg::ctrl_break);
+        if (answer == 'Y' || answer == 'N') {
+            print_message("%c\n", answer);
+            return answer;
+        }
     }
 }
 

@@ -7,6 +7,9 @@ namespace zok {
 // (Ctrl-C arrives as byte 3). None when no terminal can be opened or a break arrived.
 std::optional<unsigned char> read_console_key();
 
+// Reads Y or N from the terminal (Ctrl-C is fatal); N when no terminal can be opened.
+char ask_yes_no();
+
 bool is_terminal(int fd);
 
 // SIGINT, SIGTERM and SIGHUP only raise the break flag.

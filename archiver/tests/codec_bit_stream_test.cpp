@@ -23,10 +23,10 @@ TEST(CodecBitReader, LooksAheadPastThePackedSizeButNeverUsesIt) {
     EXPECT_EQ(bits.take_bits(12), 0x5FFu);
     EXPECT_EQ(bits.peek(16), 0u) << "the look-ahead past the member reads as zeros";
     EXPECT_EQ(in.tell(), 2u);
-    EXPECT_NO_THROW(context.check_input());
+    EXPECT_NO_THROW(context.check_member_end());
     bits.skip_bits(1);
     try {
-        context.check_input();
+        context.check_member_end();
         ADD_FAILURE() << "a bit past the member was used";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.message, "Broken archive.");
@@ -48,10 +48,10 @@ TEST(CodecBitReader, MissingBytesAreAReadErrorOnceUsed) {
     std::uint32_t restored = 0;
     DecoderContext context{source, bits, nullptr, restored, 13};
     bits.skip_bits(8);
-    EXPECT_NO_THROW(context.check_input());  // three bytes taken: the look-ahead reaches byte 3
+    EXPECT_NO_THROW(context.check_member_end());  // three bytes taken: the look-ahead reaches byte 3
     bits.skip_bits(1);
     try {
-        context.check_input();
+        context.check_member_end();
         ADD_FAILURE() << "no error";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.message, "Can't read file");

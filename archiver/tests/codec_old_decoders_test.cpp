@@ -2,8 +2,8 @@
 
 #include <numeric>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "codec_test_support.h"
 #include "ring_encoders.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/fatal.h"
+#include "base/fatal.h"
 #include "codec/codec.h"
 #include "system/file_stream.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "format/copy.h"
 #include "format_support.h"
 

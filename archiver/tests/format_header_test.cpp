@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "cli/fatal.h"
-#include "cli/messages.h"
+#include "base/fatal.h"
+#include "base/messages.h"
 #include "format/copy.h"
 #include "format/member_header.h"
 #include "format_support.h"

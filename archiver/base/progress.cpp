@@ -1,10 +1,10 @@
-#include "ops/progress.h"
+#include "base/progress.h"
 
 #include <algorithm>
 #include <string>
 
-#include "cli/console.h"
-#include "cli/fatal.h"
+#include "base/console.h"
+#include "base/fatal.h"
 
 namespace zok {
 

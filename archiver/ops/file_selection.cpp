@@ -1,15 +1,15 @@
-#include "cli/file_selection.h"
+#include "ops/file_selection.h"
 
 #include <climits>
 #include <filesystem>
 
-#include "cli/console.h"
-#include "cli/fatal.h"
-#include "cli/member_names.h"
-#include "cli/messages.h"
-#include "cli/wildcard.h"
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/messages.h"
+#include "base/progress.h"
 #include "format/file_time.h"
-#include "ops/progress.h"
+#include "format/member_names.h"
+#include "ops/wildcard.h"
 #include "system/files.h"
 
 namespace zok {

@@ -10,9 +10,4 @@ namespace zok {
 // One character straight to the standard error handle, so that it shows at once.
 void put_indicator_char(char c);
 
-// Reads Y or N from the terminal (Ctrl-C is fatal); N when no terminal can be opened.
-char ask_yes_no();
-
-bool is_console(int handle);
-
 }  // namespace zok

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/settings.h"
+#include "base/settings.h"
 #include "format/time_stamp.h"
 #include "system/files.h"
 

@@ -1,6 +1,6 @@
-#include "cli/stored_on_disk.h"
+#include "ops/stored_on_disk.h"
 
-#include "cli/wildcard.h"
+#include "ops/wildcard.h"
 #include "system/files.h"
 
 namespace zok {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "cli/fatal.h"
-#include "cli/file_selection.h"
-#include "cli/member_names.h"
-#include "cli/wildcard.h"
-#include "ops/progress.h"
+#include "base/fatal.h"
+#include "base/progress.h"
+#include "format/member_names.h"
+#include "ops/file_selection.h"
+#include "ops/wildcard.h"
 #include "zok_runner.h"
 
 namespace zok {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/settings.h"
+#include "base/settings.h"
 
 namespace zok {
 

@@ -1,4 +1,4 @@
-#include "cli/member_names.h"
+#include "format/member_names.h"
 
 namespace zok {
 namespace {

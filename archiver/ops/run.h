@@ -2,14 +2,14 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/fatal.h"
-#include "cli/file_selection.h"
-#include "cli/settings.h"
+#include "base/fatal.h"
+#include "base/progress.h"
+#include "base/settings.h"
 #include "codec/codec.h"
 #include "codec/crc16.h"
 #include "format/member_header.h"
 #include "format/time_stamp.h"
-#include "ops/progress.h"
+#include "ops/file_selection.h"
 #include "system/file_lock.h"
 #include "system/file_stream.h"
 

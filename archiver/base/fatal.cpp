@@ -1,8 +1,8 @@
-#include "cli/fatal.h"
+#include "base/fatal.h"
 
 #include <atomic>
 
-#include "cli/messages.h"
+#include "base/messages.h"
 
 namespace zok {
 namespace {

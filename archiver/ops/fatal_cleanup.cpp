@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "cli/console.h"
-#include "cli/messages.h"
-#include "cli/run.h"
+#include "base/console.h"
+#include "base/messages.h"
+#include "ops/run.h"
 #include "system/files.h"
 
 namespace zok {
