@@ -16,6 +16,7 @@
 #include "format/file_time.h"
 #include "ops/authenticity.h"
 #include "ops/codec_workers.h"
+#include "ops/member_walk.h"
 #include "ops/program_names.h"
 #include "system/files.h"
 
@@ -40,35 +41,26 @@ bool is_directory_entry(std::string_view stored) { return !stored.empty() && sto
 
 // The members whose restoring no question or message can come before: tested members, and
 // members extracted to a new file in a directory that is there. Archive order.
-void restore_ahead(Run& run, DecodeAhead& ahead) {
+void plan_restoring(Run& run, DecodeAhead& ahead) {
     const Settings& s = run.settings;
-    FileStream archive;
-    if (!archive.open_read(run.state.replaced_name)) return;
-    MemberHeader h;
-    try {
-        h.header_offset = find_first_header(archive, h, run.zone);
-        while (read_member_header(archive, h, run.zone) == HeaderRead::member) {
-            const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
-            std::optional<unsigned> method = find_method(h.method_id());
-            if (base == nullptr || !method || is_stored(*method) || h.level < 0) continue;
-            if (s.command == 'T') {
-                ahead.submit(h, *method, std::nullopt, 0);
-                continue;
-            }
-            if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) continue;
-            std::string safe_name = extraction_name(h.full_name);
-            std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
-            if (name.empty() || is_directory_entry(h.full_name)) continue;
-            std::string target = *base + name;
-            if (target.size() >= PATH_MAX || stat_entry(target)) continue;
-            auto directory = stat_entry(directory_part(target).empty() ? "." : directory_part(target));
-            if (!directory || (directory->attribute & attr::directory) == 0) continue;
-            ahead.submit(h, *method, target, program_mode_for(target));
+    walk_members(run, [&](const MemberHeader& h) {
+        const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
+        std::optional<unsigned> method = find_method(h.method_id());
+        if (base == nullptr || !method || is_stored(*method) || h.level < 0) return;
+        if (s.command == 'T') {
+            ahead.plan(h, *method, std::nullopt, 0);
+            return;
         }
-    } catch (const FatalError& e) {
-        // Damage is the member loop's to find; a break is the run's.
-        if (e.message == msg::ctrl_break) throw;
-    }
+        if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) return;
+        std::string safe_name = extraction_name(h.full_name);
+        std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+        if (name.empty() || is_directory_entry(h.full_name)) return;
+        std::string target = *base + name;
+        if (target.size() >= PATH_MAX || stat_entry(target)) return;
+        auto directory = stat_entry(directory_part(target).empty() ? "." : directory_part(target));
+        if (!directory || (directory->attribute & attr::directory) == 0) return;
+        ahead.plan(h, *method, target, program_mode_for(target));
+    });
 }
 
 // The complete file takes the target's name in one step: an existing file or link there is
@@ -85,7 +77,7 @@ void ExtractMembers::before_members(Run& run) {
     unsigned workers = worker_count();
     if ((command != 'T' && command != 'E') || workers < 2 || !run.state.archive.is_open()) return;
     ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name, run.zone);
-    restore_ahead(run, *ahead_);
+    plan_restoring(run, *ahead_);
 }
 
 unsigned ExtractMembers::member(Run& run, const std::string* match) {

@@ -79,6 +79,7 @@ void expect_same(const std::pair<Runs, Runs>& runs) {
     EXPECT_EQ(runs.second.result.err, runs.first.result.err) << "progress lines in member order";
     EXPECT_EQ(runs.second.result.out, runs.first.result.out);
     EXPECT_TRUE(runs.second.archive == runs.first.archive) << "archives differ";
+    EXPECT_EQ(names_in(runs.second.dir), names_in(runs.first.dir)) << "no temporary file left";
 }
 
 TEST(Parallel, OneWorkerAndManyWriteTheSameArchive) {
@@ -92,13 +93,17 @@ TEST(Parallel, OneWorkerAndManyWriteTheSameArchive) {
         EXPECT_GT(runs.first.archive.size(), 200000u);
     }
 
-    // Replacing members in the loop and adding new files after it.
-    ASSERT_EQ(run_zok({.args = {"a", "ARC", "T1*.TXT", "T3.TXT", "T9.TXT"}, .cwd = source}).status, 0);
-    write_file(source / "T3.TXT", text_of(90000, 7));
-    fs::last_write_time(source / "T3.TXT", fs::last_write_time(source / "ARC.LZH") + std::chrono::hours(1));
-    for (const char* command : {"a", "u"}) {
-        SCOPED_TRACE(command);
-        expect_same(one_and_many(source, "parallel_update", {command, "-r", "-x", "ARC"}));
+    // Replacing members in the loop (in the archive's order, not the order collected) and
+    // adding new files after it.
+    ASSERT_EQ(run_zok({.args = {"a", "ARC", "T9.TXT", "T1*.TXT", "T3.TXT", "T6.TXT"}, .cwd = source}).status, 0);
+    for (const char* name : {"T3.TXT", "T9.TXT"}) {
+        write_file(source / name, text_of(90000, name[1]));
+        fs::last_write_time(source / name, fs::last_write_time(source / "ARC.LZH") + std::chrono::hours(1));
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"a", "-r", "-x", "ARC"}, {"u", "-r", "-x", "ARC"}, {"f", "ARC"}, {"f", "-c", "ARC"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        expect_same(one_and_many(source, "parallel_update", args));
     }
 }
 
