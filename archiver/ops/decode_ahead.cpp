@@ -33,30 +33,37 @@ void DecodeAhead::plan(const MemberHeader& header, unsigned method, std::optiona
 void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& codec,
                           const std::atomic<bool>& stopping) const {
     FileStream archive;
-    if (!archive.open_read(archive_path_)) fatal_error(msg::cant_read_file, archive_name_);
-    archive.set_report_name(archive_name_);
-    archive.seek(member.data_offset);
-    CodecJob job;
-    job.original_size = member.original_size;
-    job.packed_size = member.packed_size;
-    job.dictionary_bits = static_cast<std::uint16_t>(method_table[member.method].dictionary_bits);
-    job.method = static_cast<std::uint16_t>(member.method);
-    job.input = &archive;
-    job.cancel = &stopping;
     FileStream output;
-    if (member.target) {
-        if (!output.create_unique(directory_part(*member.target), ".TMP", member.mode))
-            fatal_error(msg::cant_create_file, *member.target);
-        decoded.temporary_name = output.report_name();
-        output.set_report_name(*member.target);
-        job.output = &output;
-    }
-    codec.decode_member(job);
-    decoded.crc = job.crc;
-    if (member.target) {
-        output.flush();
-        set_file_time(output, member.time, zone_);
-        output.close();
+    try {
+        if (!archive.open_read(archive_path_)) return;
+        archive.set_report_name(archive_name_);
+        archive.seek(member.data_offset);
+        CodecJob job;
+        job.original_size = member.original_size;
+        job.packed_size = member.packed_size;
+        job.dictionary_bits = static_cast<std::uint16_t>(method_table[member.method].dictionary_bits);
+        job.method = static_cast<std::uint16_t>(member.method);
+        job.input = &archive;
+        job.cancel = &stopping;
+        if (member.target) {
+            // The one thread says so when there is no room.
+            if (free_space_beside(*member.target) < member.original_size) return;
+            if (!output.create_unique(directory_part(*member.target), ".TMP", member.mode)) return;
+            decoded.temporary_name = output.report_name();
+            output.set_report_name(*member.target);
+            job.output = &output;
+        }
+        codec.decode_member(job);
+        decoded.crc = job.crc;
+        if (member.target) {
+            output.flush();
+            set_file_time(output, member.time, zone_);
+            output.close();
+        }
+        decoded.complete = true;
+    } catch (const FatalError& e) {
+        if (e.message == msg::ctrl_break) throw;
+        output.discard();
     }
 }
 

@@ -11,7 +11,9 @@
 namespace zok {
 
 // What a worker restored of one member: its CRC and, when extracting, the complete file
-// under a temporary name beside its target, which goes with this record unless taken.
+// under a temporary name beside its target, which goes with this record unless taken. A
+// member the worker could not restore is left incomplete: the one thread restores it again
+// and meets the same trouble in its place among the lines.
 struct DecodedData {
     DecodedData() = default;
     DecodedData(const DecodedData&) = delete;
@@ -20,6 +22,7 @@ struct DecodedData {
 
     std::string temporary_name;
     std::uint16_t crc = 0;
+    bool complete = false;
 };
 
 // Members restored by workers ahead of the thread that asks the questions and prints the
@@ -36,8 +39,7 @@ public:
         const Member* member = work_.find([&](const Member& m) { return m.data_offset == data_offset; });
         return member != nullptr && member->target.value_or("") == target;
     }
-    // What was restored of the member, once complete; null when it is not next. A worker's
-    // fatal error on it is thrown here.
+    // What was restored of the member, once the worker is done with it; null when it is not next.
     std::shared_ptr<DecodedData> take(std::uint64_t data_offset) {
         return work_.take([&](const Member& m) { return m.data_offset == data_offset; });
     }

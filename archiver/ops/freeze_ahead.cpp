@@ -18,15 +18,15 @@ constexpr std::uint64_t in_memory_limit = 64 * 1024;
 void freeze(Codec& codec, const std::string& path, const std::string& directory, FrozenData& frozen,
             const std::atomic<bool>& stopping) {
     FileStream file;
-    if (!file.open_regular(path)) fatal_error(msg::no_file_found, path);
+    if (!file.open_regular(path)) return;
     std::uint64_t size = file.size();
-    if (size > 0xFFFFFFFFu) fatal_error(msg::file_too_large, path);
+    if (size > 0xFFFFFFFFu) return;
     FileStream sink;
     FileStream& output = size <= in_memory_limit ? sink : frozen.data;
     if (&output == &sink) {
         sink.open_sink(frozen.bytes, path);
     } else {
-        if (!frozen.data.create_unique(directory, data_suffix)) fatal_error(msg::cant_create_temporary, directory);
+        if (!frozen.data.create_unique(directory, data_suffix)) return;
         frozen.temporary_name = frozen.data.report_name();
     }
     CodecJob job;
@@ -48,6 +48,7 @@ void freeze(Codec& codec, const std::string& path, const std::string& directory,
     // One tick for every piece the encoder read, as it would have shown them.
     const std::uint64_t piece = std::uint64_t{1} << codec.dictionary_bits();
     frozen.ticks = static_cast<std::uint32_t>((file.tell() + piece - 1) / piece);
+    frozen.complete = true;
 }
 
 }  // namespace
@@ -61,7 +62,11 @@ FreezeAhead::FreezeAhead(unsigned method, unsigned workers, std::string director
     : directory_(std::move(directory)),
       work_(workers, method,
             [this](const std::string& path, FrozenData& frozen, Codec& codec, const std::atomic<bool>& stopping) {
-                freeze(codec, path, directory_, frozen, stopping);
+                try {
+                    freeze(codec, path, directory_, frozen, stopping);
+                } catch (const FatalError& e) {
+                    if (e.message == msg::ctrl_break) throw;
+                }
             }) {}
 
 void FreezeAhead::plan(std::string path, std::uint64_t size) {

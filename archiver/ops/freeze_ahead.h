@@ -11,7 +11,9 @@
 namespace zok {
 
 // What a worker made of one file: its compressed bytes, in memory for a small file and in a
-// temporary file of their own for a large one, which goes with this record however the run ends.
+// temporary file of their own for a large one, which goes with this record however the run
+// ends. A file the worker could not compress is left incomplete: the writer compresses it
+// again and meets the same trouble in its place among the lines.
 struct FrozenData {
     FrozenData() = default;
     FrozenData(const FrozenData&) = delete;
@@ -25,6 +27,7 @@ struct FrozenData {
     std::uint32_t packed_size = 0;    // as encode_member gives it: the original size when not smaller
     std::uint16_t crc = 0;
     std::uint32_t ticks = 0;          // the progress ticks the encoder made on the way
+    bool complete = false;
 };
 
 // Files compressed by workers ahead of the writer, planned in the order of the new archive;

@@ -104,8 +104,8 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
         job.original_size = h.original_size;
         job.progress = &run.progress;
         std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
-        // A file that changed its size since the worker read it is read again.
-        if (frozen != nullptr && frozen->original_size != h.original_size) frozen.reset();
+        // A file the worker could not compress, or that changed its size since, is compressed here.
+        if (frozen != nullptr && (!frozen->complete || frozen->original_size != h.original_size)) frozen.reset();
         if (frozen != nullptr) {
             for (std::uint32_t i = 0; i < frozen->ticks; ++i) run.progress.indicator_tick('o');
             job.packed_size = frozen->packed_size;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -143,6 +146,33 @@ TEST(Parallel, ExtractingWithOneWorkerAndManyGivesTheSameFiles) {
             EXPECT_TRUE(file_text(runs.second.dir / "out" / name) == file_text(runs.first.dir / "out" / name)) << name;
         }
     }
+}
+
+// Members that do not all fit: workers restoring them at once must not take the room that
+// one thread, going member by member, would have given to the first of them.
+TEST(Parallel, ExtractingOntoAFullDiskSkipsWhatOneWorkerSkips) {
+    auto source = scratch_directory("parallel_full");
+    put_corpus(source / "in", 4);
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+        write_file(source / "in" / name, text_of(name[0] == 'C' ? 60000 : 190000, name[0]));
+    ASSERT_EQ(run_zok({.args = {"a", "../ARC", "A.TXT", "B.TXT", "C.TXT", "T9.TXT"}, .cwd = source / "in"}).status, 0);
+    std::map<std::string, ZokResult> results;
+    std::map<std::string, std::set<std::string>> extracted;
+    for (const char* workers : {"1", "4"}) {
+        auto out = source / ("out" + std::string(workers));
+        fs::create_directories(out);
+        if (::geteuid() != 0 ||
+            std::system(("mount -t tmpfs -o size=320k tmpfs " + out.string() + " 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "needs root to mount a small file system";
+        results[workers] = run_zok(
+            {.args = {"e", "-m", "ARC", out.string() + "/"}, .cwd = source, .env = {{"ZOK_WORKERS", workers}}});
+        extracted[workers] = names_in(out);
+        std::system(("umount " + out.string()).c_str());
+    }
+    EXPECT_NE(results["1"].err.find("B.TXT        : disk full"), std::string::npos) << results["1"].err;
+    EXPECT_EQ(results["4"].err, results["1"].err);
+    EXPECT_EQ(results["4"].status, results["1"].status);
+    EXPECT_EQ(extracted["4"], extracted["1"]) << "no temporary file left";
 }
 
 TEST(Parallel, BreakDuringAParallelAddLeavesTheOldArchiveAndNoTemporaryFile) {
