@@ -116,6 +116,103 @@ void replace_archive(Run& run, std::uint64_t new_size) {
     sync_directory_of(st.replaced_name);
 }
 
+// Takes the archive's lock, opens it and the new archive a command writes, and shows the title.
+void open_archive(Run& run) {
+    Settings& s = run.settings;
+    RunState& st = run.state;
+    run.progress.reset_item_counters();
+    run.newest_member_time = 0;
+    st.replaced_name = resolve_links(st.archive_name);
+    if (s.modifying) {
+        st.lock.acquire(st.replaced_name, [&] { print_message(msg::waiting_for_lock, st.archive_name.c_str()); });
+    }
+    if (st.archive.open_read(st.replaced_name)) st.archive.set_report_name(st.archive_name);
+    bool rewrites = s.modifying || s.command == 'S';
+    if (rewrites) {
+        if (!st.archive.is_open()) probe_archive_directory(run);
+        create_temporary(run);
+    }
+
+    if (s.command == 'A') {
+        s.switches[Switch::c] = 1;
+        s.command = 'U';
+    } else if (s.command == 'V') {
+        s.switches[Switch::x] = 1;
+        s.command = 'L';
+    }
+    if (s.sw(Switch::n) == 0) {
+        const char* title = title_of(s.command, st.archive.is_open());
+        if (s.command == 'L')
+            print_output("\n%s archive : %s\n\n", title, st.archive_name.c_str());
+        else
+            print_message("\n%s archive : %s\n\n", title, st.archive_name.c_str());
+    }
+}
+
+struct ArchiveWalk {
+    std::uint64_t leading = 0;  // bytes before the first member (a self-extracting program)
+    std::uint64_t changes = 0;
+    bool broken = false;
+};
+
+// Hands every member to the command, in archive order; a command that writes gets the leading
+// bytes first.
+ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
+    const Settings& s = run.settings;
+    RunState& st = run.state;
+    ArchiveWalk walk;
+    if (!st.archive.is_open()) {
+        if (!s.modifying) fatal_error(msg::archive_not_found, st.archive_name);
+        return walk;
+    }
+    walk.leading = find_first_header(st.archive, run.header, run.zone);
+    if (s.command == 'T' && ends_in_lzh(st.archive_name) && walk.leading != 0)
+        print_message("%s", msg::extra_data_warning);
+    if (s.modifying) {
+        st.archive.seek(0);
+        copy_bytes(st.archive, &st.temporary, walk.leading, run.crc, nullptr, 0);
+    }
+    run.header.header_offset = walk.leading;
+    for (;;) {
+        HeaderRead read = read_member_header(st.archive, run.header, run.zone);
+        if (read == HeaderRead::damaged) walk.broken = true;
+        if (read != HeaderRead::member) return walk;
+        const std::string* match = run.selection.match_member_name(run.header.full_name, run.header.name_part);
+        walk.changes += operations.member(run, match);
+    }
+}
+
+// Completes the new archive and puts it in the old one's place, or deletes what is left
+// empty or unchanged.
+void commit_archive(Run& run, const ArchiveWalk& walk) {
+    const Settings& s = run.settings;
+    RunState& st = run.state;
+    st.temporary.put_byte(0);
+    std::uint64_t new_size = st.temporary.tell();
+    if (s.sw(Switch::t) != 0) set_file_time(st.temporary, run.newest_member_time, run.zone);
+    if (st.archive.is_open()) copy_permissions(st.archive.fd(), st.temporary.fd());
+    st.temporary.sync();
+    st.temporary.close();
+    bool had_archive = st.archive.is_open();
+    if (had_archive) {
+        if (s.sw(Switch::t) != 0) set_file_time(st.archive, run.newest_member_time, run.zone);
+        st.archive.close();
+    }
+
+    // The leading offset is the old archive's; a self-extracting file that was written
+    // holds members whatever its size.
+    bool emptied = s.command != 'S' && new_size - walk.leading <= 1;
+    if (walk.changes == 0 || (emptied && !had_archive)) {
+        remove_own_file(st.temporary_name);
+    } else if (emptied) {
+        remove_own_file(st.temporary_name);
+        delete_file(st.replaced_name);
+        sync_directory_of(st.replaced_name);
+    } else {
+        replace_archive(run, new_size);
+    }
+}
+
 }  // namespace
 
 void run_archives(Run& run) {
@@ -147,95 +244,21 @@ void run_archives(Run& run) {
 bool process_archive(Run& run) {
     Settings& s = run.settings;
     RunState& st = run.state;
-    run.progress.reset_item_counters();
-    run.newest_member_time = 0;
-    bool broken = false;
-    std::uint64_t changes = 0;
-
-    st.replaced_name = resolve_links(st.archive_name);
-    if (s.modifying) {
-        st.lock.acquire(st.replaced_name, [&] { print_message(msg::waiting_for_lock, st.archive_name.c_str()); });
-    }
-    if (st.archive.open_read(st.replaced_name)) st.archive.set_report_name(st.archive_name);
-    bool rewrites = s.modifying || s.command == 'S';
-    if (rewrites) {
-        if (!st.archive.is_open()) probe_archive_directory(run);
-        create_temporary(run);
-    }
-
-    if (s.command == 'A') {
-        s.switches[Switch::c] = 1;
-        s.command = 'U';
-    } else if (s.command == 'V') {
-        s.switches[Switch::x] = 1;
-        s.command = 'L';
-    }
-    if (s.sw(Switch::n) == 0) {
-        const char* title = title_of(s.command, st.archive.is_open());
-        if (s.command == 'L')
-            print_output("\n%s archive : %s\n\n", title, st.archive_name.c_str());
-        else
-            print_message("\n%s archive : %s\n\n", title, st.archive_name.c_str());
-    }
+    open_archive(run);
     std::unique_ptr<MemberOperations> operations = make_member_operations(run);
     operations->before_members(run);
-
-    std::uint64_t leading = 0;
-    if (st.archive.is_open()) {
-        leading = find_first_header(st.archive, run.header, run.zone);
-        if (s.command == 'T' && ends_in_lzh(st.archive_name) && leading != 0)
-            print_message("%s", msg::extra_data_warning);
-        if (s.modifying) {
-            st.archive.seek(0);
-            copy_bytes(st.archive, &st.temporary, leading, run.crc, nullptr, 0);
-        }
-        run.header.header_offset = leading;
-        for (;;) {
-            HeaderRead read = read_member_header(st.archive, run.header, run.zone);
-            if (read == HeaderRead::damaged) broken = true;
-            if (read != HeaderRead::member) break;
-            const std::string* match = run.selection.match_member_name(run.header.full_name, run.header.name_part);
-            changes += operations->member(run, match);
-        }
-    } else if (!s.modifying) {
-        fatal_error(msg::archive_not_found, st.archive_name);
-    }
-
-    if (!broken) changes += operations->after_members(run);
+    ArchiveWalk walk = walk_archive(run, *operations);
+    if (!walk.broken) walk.changes += operations->after_members(run);
     if (s.command == 'T' && operations->archive_is_authentic(run)) {
         st.archive.close();
         return true;
     }
-    if (broken) fatal_error(msg::broken_archive, st.archive_name);
+    if (walk.broken) fatal_error(msg::broken_archive, st.archive_name);
     if (!s.modifying && !(s.command == 'S' && st.temporary.is_open())) {
         st.archive.close();
         return false;
     }
-
-    st.temporary.put_byte(0);
-    std::uint64_t new_size = st.temporary.tell();
-    if (s.sw(Switch::t) != 0) set_file_time(st.temporary, run.newest_member_time, run.zone);
-    if (st.archive.is_open()) copy_permissions(st.archive.fd(), st.temporary.fd());
-    st.temporary.sync();
-    st.temporary.close();
-    bool had_archive = st.archive.is_open();
-    if (had_archive) {
-        if (s.sw(Switch::t) != 0) set_file_time(st.archive, run.newest_member_time, run.zone);
-        st.archive.close();
-    }
-
-    // The leading offset is the old archive's; a self-extracting file that was written
-    // holds members whatever its size.
-    bool emptied = s.command != 'S' && new_size - leading <= 1;
-    if (changes == 0 || (emptied && !had_archive)) {
-        remove_own_file(st.temporary_name);
-    } else if (emptied) {
-        remove_own_file(st.temporary_name);
-        delete_file(st.replaced_name);
-        sync_directory_of(st.replaced_name);
-    } else {
-        replace_archive(run, new_size);
-    }
+    commit_archive(run, walk);
     operations->after_archive_complete(run);
     st.lock.release();
     return false;

@@ -57,10 +57,11 @@ std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
                                          directory_part(run.state.temporary_name));
 }
 
-void freeze_ahead(Run& run, FreezeAhead& ahead, const CandidateFile& candidate) {
-    std::string_view name_part = std::string_view(candidate.stored_name()).substr(name_part_of(candidate.stored_name()));
+void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
+                   std::uint64_t size) {
+    std::string_view name_part = stored_name.substr(name_part_of(stored_name));
     if (run.settings.sw(Switch::z) == 2 && is_stored_extension(run, name_part)) return;
-    ahead.submit(candidate.disk_path);
+    ahead.plan(path, size);
 }
 
 void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead) {
@@ -103,8 +104,8 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
         job.original_size = h.original_size;
         job.progress = &run.progress;
         std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
-        // A file that changed its size since the worker read it is read again.
-        if (frozen != nullptr && frozen->original_size != h.original_size) frozen.reset();
+        // A file the worker could not compress, or that changed its size since, is compressed here.
+        if (frozen != nullptr && (!frozen->complete || frozen->original_size != h.original_size)) frozen.reset();
         if (frozen != nullptr) {
             for (std::uint32_t i = 0; i < frozen->ticks; ++i) run.progress.indicator_tick('o');
             job.packed_size = frozen->packed_size;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ void freeze_candidate(Run& run, const CandidateFile& candidate, FreezeAhead* ahe
 // Workers that compress the run's files ahead of the writer; null when the run has one
 // worker or stores every file.
 std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run);
-// Hands the candidate to the workers unless its extension says it is stored.
-void freeze_ahead(Run& run, FreezeAhead& ahead, const CandidateFile& candidate);
+// Plans the file for the workers unless its extension says it is stored.
+void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
+                   std::uint64_t size);
 
 // The extension of the name is in the built-in or the user's store list.
 bool is_stored_extension(const Run& run, std::string_view name_part);
