@@ -142,7 +142,7 @@ private:
         }
         if (!word.empty() && word[0] == '@' && !dash_names && !(response_file_ && response_file_->is_open())) {
             std::FILE* file = open_response_file(word.c_str() + 1);
-            if (file == nullptr) fatal_error(msg::cant_read_file, word.substr(1));
+            if (file == nullptr) fatal_error(Failure::cant_read_file, word.substr(1));
             response_file_ = std::make_unique<WordStream>(file);
             return;
         }
@@ -211,10 +211,10 @@ private:
 
     void finish() {
         if (token_state_ == -2) show_help(2);
-        if (token_state_ == -1) fatal_error(msg::no_archive_name);
+        if (token_state_ == -1) fatal_error(Failure::no_archive_name);
         if (token_state_ == 0) {
             if (s_.command == 'D' || (s_.names_from_file && !empty_stream_names_nothing()))
-                fatal_error(msg::no_file_name);
+                fatal_error(Failure::no_file_name);
             NamePattern all;
             all.base_directory = base_directory_;
             all.pattern = "+";
@@ -247,7 +247,7 @@ private:
             }
             s_.switches[Switch::h] = 0;
         }
-        if (name.size() >= PATH_MAX) fatal_error(msg::path_too_long, name);
+        if (name.size() >= PATH_MAX) fatal_error(Failure::path_too_long, name);
     }
 
     Settings& s_;
@@ -279,7 +279,7 @@ int run_program(int argc, char** argv) {
     } catch (const FatalError& error) {
         status = finish_after_fatal(*run, error);
     } catch (const std::bad_alloc&) {
-        status = finish_after_fatal(*run, FatalError{msg::memory_overflow, std::nullopt});
+        status = finish_after_fatal(*run, FatalError{Failure::memory_overflow, std::nullopt});
     }
     std::fflush(stdout);
     return status;

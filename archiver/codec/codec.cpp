@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/decode_loop.h"
 #include "codec/encode_loop.h"
 
@@ -27,7 +26,7 @@ unsigned Codec::prepare_encoder(unsigned method, std::size_t available_memory) {
         dictionary_bits_ = 13;
         symbol_buffer_size_ = std::min(available_memory, large_maximum) - large_tables - group_room;
     } else {
-        if (available_memory < small_total) fatal_error(msg::memory_overflow);
+        if (available_memory < small_total) fatal_error(Failure::memory_overflow);
         dictionary_bits_ = 12;
         symbol_buffer_size_ = small_symbol_buffer;
         if (method == method_qz5) result = method_qz4;

@@ -17,7 +17,6 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/crc16.h"
 #include "system/multibyte.h"
 
@@ -288,7 +287,7 @@ void build_member_header(MemberHeader& h, const TimeZone& zone, char path_delimi
         length = first_read;
         std::size_t needed = level2_fixed + (name.size() + 3) + (directory.empty() ? 0 : directory.size() + 3) +
                              (h.attribute != 0x20 ? 5 : 0) + (h.extension_byte != 0 ? 6 : 5) + 1;
-        if (needed > header_buffer_size) fatal_error(msg::path_too_long, h.full_name);
+        if (needed > header_buffer_size) fatal_error(Failure::path_too_long, h.full_name);
     } else {
         std::string stored = name;
         if (h.level == 0) {
@@ -297,7 +296,7 @@ void build_member_header(MemberHeader& h, const TimeZone& zone, char path_delimi
         }
         std::size_t base = stored.size() + (h.level == 0 ? 24 : 27);
         std::size_t extended = h.level == 1 ? (directory.empty() ? 0 : directory.size() + 3) + 5 + 6 : 0;
-        if (base > base_limit || base + extended > header_buffer_size) fatal_error(msg::path_too_long, h.full_name);
+        if (base > base_limit || base + extended > header_buffer_size) fatal_error(Failure::path_too_long, h.full_name);
         raw[21] = static_cast<std::uint8_t>(stored.size());
         std::memcpy(raw + 22, stored.data(), stored.size());
         h.dos_stamp = time_to_stamp(h.time, zone);

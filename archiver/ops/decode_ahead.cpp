@@ -1,7 +1,6 @@
 #include "ops/decode_ahead.h"
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/file_time.h"
@@ -30,12 +29,12 @@ void DecodeAhead::submit(const MemberHeader& header, unsigned method, std::optio
     const std::int32_t time = header.time;
     auto task = [=, this](Codec& codec, const std::atomic<bool>& stopping) mutable {
         FileStream archive;
-        if (!archive.open_read(archive_path_)) fatal_error(msg::cant_read_file, archive_name_);
+        if (!archive.open_read(archive_path_)) fatal_error(Failure::cant_read_file, archive_name_);
         archive.set_report_name(archive_name_);
         archive.seek(offset);
         FileStream output;
         if (target) {
-            if (!output.create_unique(directory_part(*target), ".TMP", mode)) fatal_error(msg::cant_create_file, *target);
+            if (!output.create_unique(directory_part(*target), ".TMP", mode)) fatal_error(Failure::cant_create_file, *target);
             decoded->temporary_name = output.report_name();
             output.set_report_name(*target);
             job.output = &output;

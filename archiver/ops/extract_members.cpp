@@ -68,14 +68,14 @@ void restore_ahead(Run& run, DecodeAhead& ahead) {
         }
     } catch (const FatalError& e) {
         // Damage is the member loop's to find; a break is the run's.
-        if (e.message == msg::ctrl_break) throw;
+        if (e.kind == Failure::ctrl_break) throw;
     }
 }
 
 // The complete file takes the target's name in one step: an existing file or link there is
 // replaced, never written through.
 void put_in_place(RunState& st) {
-    if (rename_file(st.extract_temporary_name, st.target_name) != 0) fatal_error(msg::cant_create_file, st.target_name);
+    if (rename_file(st.extract_temporary_name, st.target_name) != 0) fatal_error(Failure::cant_create_file, st.target_name);
     st.extract_temporary_name.clear();
 }
 
@@ -139,7 +139,7 @@ void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ah
         std::string safe_name = extraction_name(stored);
         std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
         std::string target = base_directory + name;
-        if (target.size() >= PATH_MAX) fatal_error(msg::path_too_long, target);
+        if (target.size() >= PATH_MAX) fatal_error(Failure::path_too_long, target);
         if (is_directory_entry(stored) && !safe_name.empty()) {
             if (s.sw(Switch::x) != 0) make_target_directories(run, target);
             return;
@@ -164,7 +164,7 @@ void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ah
                 return;
             }
             if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
-                fatal_error(msg::cant_create_file, target);
+                fatal_error(Failure::cant_create_file, target);
             st.extract_temporary_name = st.extract.report_name();
             st.extract.set_report_name(target);
             output = &st.extract;
@@ -187,7 +187,7 @@ void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ah
         if (command == 'E') st.extract_temporary_name = std::exchange(restored->temporary_name, {});
     } else if (is_stored(*method)) {
         // Stored data are as long as the member: more would be the next member's bytes.
-        if (h.original_size > h.packed_size) fatal_error(msg::broken_archive, st.archive.report_name());
+        if (h.original_size > h.packed_size) fatal_error(Failure::broken_archive, st.archive.report_name());
         copy_bytes(st.archive, output, h.original_size, run.crc, &progress, bits);
         crc = run.crc.value();
     } else {
@@ -225,7 +225,7 @@ void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ah
         }
         if (s.sw(Switch::m) == 0) {
             print_message("%s", msg::continue_question);
-            if (!answered_yes()) fatal_error(msg::ctrl_break);
+            if (!answered_yes()) fatal_error(Failure::ctrl_break);
         }
         return;
     }
@@ -256,9 +256,9 @@ bool make_target_directories(Run& run, const std::string& target) {
                 make_all = answered_yes();
                 if (!make_all) return false;
             }
-            if (!make_directory(prefix)) fatal_error(msg::failed_making_directory, prefix);
+            if (!make_directory(prefix)) fatal_error(Failure::failed_making_directory, prefix);
         } else if ((entry->attribute & attr::directory) == 0) {
-            fatal_error(msg::failed_making_directory, prefix);
+            fatal_error(Failure::failed_making_directory, prefix);
         }
     }
     return true;

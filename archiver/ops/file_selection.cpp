@@ -106,7 +106,7 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             // A link to a directory is not followed: no cycles.
             if (settings_.sw(Switch::r) == 0 || e.name[0] == '.' || e.is_link_to_directory) continue;
             std::string inner = directory + e.name + "/*.*";
-            if (inner.size() >= PATH_MAX) fatal_error(msg::path_too_long, inner);
+            if (inner.size() >= PATH_MAX) fatal_error(Failure::path_too_long, inner);
             found += search(inner, file_pattern, stored_start);
             continue;
         }
@@ -146,7 +146,7 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
     if (!added) {
         // The same file met twice, or two files that the dropped components made namesakes.
         if (same_disk_file(candidates_[at->second].disk_path, c.disk_path)) return;
-        fatal_error(msg::same_names, std::string(c.stored_name()));
+        fatal_error(Failure::same_names, std::string(c.stored_name()));
     }
     candidates_.push_back(std::move(c));
     progress_.count_candidate();
@@ -163,7 +163,7 @@ CandidateFile* FileSelection::find_candidate(std::string_view full_name) {
 void FileSelection::report_unmatched_patterns() {
     std::uint64_t total = 0;
     for (const NamePattern& p : settings_.patterns) total += p.match_count;
-    if (total == 0) fatal_error(msg::no_file_found);
+    if (total == 0) fatal_error(Failure::no_file_found);
     bool first = true;
     for (const NamePattern& p : settings_.patterns) {
         if (p.match_count != 0) continue;

@@ -1,7 +1,6 @@
 #include "ops/freeze_ahead.h"
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/codec.h"
 #include "system/files.h"
 
@@ -13,10 +12,10 @@ constexpr std::string_view data_suffix = ".DAT";
 void freeze(Codec& codec, const std::string& path, const std::string& directory, FrozenData& frozen,
             const std::atomic<bool>& stopping) {
     FileStream file;
-    if (!file.open_regular(path)) fatal_error(msg::no_file_found, path);
+    if (!file.open_regular(path)) fatal_error(Failure::no_file_found, path);
     std::uint64_t size = file.size();
-    if (size > 0xFFFFFFFFu) fatal_error(msg::file_too_large, path);
-    if (!frozen.data.create_unique(directory, data_suffix)) fatal_error(msg::cant_create_temporary, directory);
+    if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
+    if (!frozen.data.create_unique(directory, data_suffix)) fatal_error(Failure::cant_create_temporary, directory);
     frozen.temporary_name = frozen.data.report_name();
     CodecJob job;
     job.input = &file;

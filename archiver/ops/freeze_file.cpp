@@ -4,7 +4,6 @@
 
 #include "base/console.h"
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/copy.h"
@@ -71,9 +70,9 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
 
     h.full_name = stored_name;
     h.name_part = name_part_of(stored_name);
-    if (!file.open_regular(path)) fatal_error(msg::no_file_found, path);
+    if (!file.open_regular(path)) fatal_error(Failure::no_file_found, path);
     std::uint64_t size = file.size();
-    if (size > 0xFFFFFFFFu) fatal_error(msg::file_too_large, path);
+    if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
     if (run.chosen_method == -1) choose_method(run);
 
     std::uint16_t attribute = attributes_of(path);
