@@ -222,6 +222,19 @@ private:
         }
         if (s_.sw(Switch::o) != 0) s_.switches[Switch::h] = 0;
         normalise_archive_name();
+        settle_command();
+    }
+
+    // A is U that skips the time-stamp check, V is L with path names; the switches given
+    // with them do not undo that.
+    void settle_command() {
+        if (s_.command == 'A') {
+            s_.switches[Switch::c] = 1;
+            s_.command = 'U';
+        } else if (s_.command == 'V') {
+            s_.switches[Switch::x] = 1;
+            s_.command = 'L';
+        }
     }
 
     // A name stream without a single word (</dev/null, cron, a script) gives no names: the
@@ -268,18 +281,20 @@ private:
 
 int run_program(int argc, char** argv) {
     install_break_handling();
-    auto run = std::make_unique<Run>();
+    std::unique_ptr<Run> run;
     int status;
     try {
-        CommandLine(run->settings, argc, argv).gather();
+        Settings settings;
+        CommandLine(settings, argc, argv).gather();
+        run = std::make_unique<Run>(std::move(settings));
         run_archives(*run);
-        status = run->settings.exit_status;
+        status = run->exit_status;
     } catch (const ExitRequest& request) {
         status = request.status;
     } catch (const FatalError& error) {
-        status = finish_after_fatal(*run, error);
+        status = finish_after_fatal(run.get(), error);
     } catch (const std::bad_alloc&) {
-        status = finish_after_fatal(*run, FatalError{Failure::memory_overflow, std::nullopt});
+        status = finish_after_fatal(run.get(), FatalError{Failure::memory_overflow, std::nullopt});
     }
     std::fflush(stdout);
     return status;

@@ -119,13 +119,13 @@ void replace_archive(Run& run, std::uint64_t new_size) {
 }  // namespace
 
 void run_archives(Run& run) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     RunState& st = run.state;
     std::string given = st.archive_name = s.archive_name;
     std::string directory = directory_part(given);
     std::vector<DirEntry> found = find_entries(given, filter_for_archives, s.sw(Switch::i) == 0);
-    bool modifying_command = s.command == 'A' || s.command == 'U' || s.command == 'M';
-    if (found.empty() && !modifying_command) fatal_error(Failure::archive_not_found, given);
+    bool may_create = s.command == 'U' || s.command == 'M';
+    if (found.empty() && !may_create) fatal_error(Failure::archive_not_found, given);
 
     bool authentic = false;
     if (s.modifying) {
@@ -141,11 +141,11 @@ void run_archives(Run& run) {
             authentic = process_archive(run) || authentic;
         }
     }
-    if (s.command != 'L' && !authentic) run.selection.report_unmatched_patterns();
+    if (s.command != 'L' && !authentic && run.selection.report_unmatched_patterns()) run.exit_status = 1;
 }
 
 bool process_archive(Run& run) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     RunState& st = run.state;
     run.progress.reset_item_counters();
     run.newest_member_time = 0;
@@ -163,13 +163,6 @@ bool process_archive(Run& run) {
         create_temporary(run);
     }
 
-    if (s.command == 'A') {
-        s.switches[Switch::c] = 1;
-        s.command = 'U';
-    } else if (s.command == 'V') {
-        s.switches[Switch::x] = 1;
-        s.command = 'L';
-    }
     if (s.sw(Switch::n) == 0) {
         const char* title = title_of(s.command, st.archive.is_open());
         if (s.command == 'L')

@@ -23,16 +23,6 @@
 namespace zok {
 namespace {
 
-constexpr unsigned lz4_method = 8;
-
-bool is_stored(unsigned method) { return method == method_stored || method == lz4_method; }
-
-// The dictionary size of a stored member only sizes the progress blocks.
-unsigned dictionary_bits_of(unsigned method) {
-    unsigned bits = method_table[method].dictionary_bits;
-    return bits == 0 ? 13 : bits;
-}
-
 // Asks and returns the key; the question's text is printed by the caller.
 bool answered_yes() { return ask_yes_no() == 'Y'; }
 
@@ -51,7 +41,7 @@ void restore_ahead(Run& run, DecodeAhead& ahead) {
         while (read_member_header(archive, h, run.zone) == HeaderRead::member) {
             const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
             std::optional<unsigned> method = find_method(h.method_id());
-            if (base == nullptr || !method || is_stored(*method) || h.level < 0) continue;
+            if (base == nullptr || !method || method_table[*method].stored || h.level < 0) continue;
             if (s.command == 'T') {
                 ahead.submit(h, *method, std::nullopt, 0);
                 continue;
@@ -101,7 +91,7 @@ bool ExtractMembers::archive_is_authentic(Run& run) {
 }
 
 void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ahead) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     MemberHeader& h = run.header;
     ProgressState& progress = run.progress;
     RunState& st = run.state;
@@ -172,7 +162,7 @@ void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ah
         progress.begin_item("Melting ", stored, name_part, target);
     }
 
-    unsigned bits = dictionary_bits_of(*method);
+    unsigned bits = progress_block_bits(*method);
     bool suppress = command == 'P' && !s.stdout_redirected;
     progress.start_indicator(suppress, command != 'P' && s.stdout_redirected, h.original_size, bits);
     progress.reset_ticks();
@@ -185,7 +175,7 @@ void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ah
         for (std::uint64_t i = (h.original_size + block - 1) / block; i > 0; --i) progress.indicator_tick('o');
         crc = restored->crc;
         if (command == 'E') st.extract_temporary_name = std::exchange(restored->temporary_name, {});
-    } else if (is_stored(*method)) {
+    } else if (method_table[*method].stored) {
         // Stored data are as long as the member: more would be the next member's bytes.
         if (h.original_size > h.packed_size) fatal_error(Failure::broken_archive, st.archive.report_name());
         copy_bytes(st.archive, output, h.original_size, run.crc, &progress, bits);
@@ -210,7 +200,7 @@ void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ah
     }
 
     if (has_crc && crc != h.file_crc) {
-        s.exit_status = 1;
+        run.exit_status = 1;
         print_message("\rCRC err\n");
         if (command == 'E') {
             bool remove = s.sw(Switch::m) != 0;
@@ -265,7 +255,7 @@ bool make_target_directories(Run& run, const std::string& target) {
 }
 
 TargetAction prepare_target(Run& run, const std::string& target) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     MemberHeader& h = run.header;
     if (!make_target_directories(run, target)) return TargetAction::skip;
     auto existing = stat_entry(target);    if (!existing) return TargetAction::write;

@@ -63,7 +63,7 @@ void freeze_ahead(Run& run, FreezeAhead& ahead, const CandidateFile& candidate) 
 }
 
 void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     MemberHeader& h = run.header;
     FileStream& file = run.state.extract;
     FileStream& temp = run.state.temporary;
@@ -81,10 +81,9 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
     h.level = static_cast<std::int16_t>(s.sw(Switch::h));
     h.extension_byte = 0;
     h.original_size = h.packed_size = static_cast<std::uint32_t>(size);
-    h.method = {'-', 'q', 'z', '5', '-'};
 
     auto chosen = static_cast<unsigned>(run.chosen_method);
-    unsigned bits = chosen == method_qz1 || chosen == method_qz4 ? 12 : 13;
+    unsigned bits = progress_block_bits(chosen);
     run.progress.begin_item("Freezing", stored_name, h.name(), path);
     run.progress.start_indicator(false, s.stdout_redirected, h.original_size, bits);
     run.progress.reset_ticks();
@@ -94,6 +93,7 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
     if (method == method_stored && ahead != nullptr) ahead->forget(path);
     std::uint16_t crc = 0;
     if (method > 0) {
+        h.set_method_id(method_table[method].identifier);
         build_member_header(h, run.zone, s.path_delimiter);
         write_member_header(temp, h);
         CodecJob job;
@@ -123,7 +123,7 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
         }
         h.packed_size = job.packed_size;
     }
-    h.method[3] = static_cast<char>('0' + method);
+    h.set_method_id(method_table[method].identifier);
     if (method == method_stored) {
         h.packed_size = h.original_size;
         build_member_header(h, run.zone, s.path_delimiter);
