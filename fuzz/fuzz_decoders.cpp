@@ -7,7 +7,6 @@
 #include <span>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         codec.decode_member(job);
     } catch (const zok::FatalError& e) {
-        if (e.message != zok::msg::broken_archive) std::abort();
+        if (e.kind != zok::Failure::broken_archive) std::abort();
     }
     std::free(packed);
     return 0;

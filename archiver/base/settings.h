@@ -27,12 +27,11 @@ struct NamePattern {
     std::string base_directory;
     std::string pattern;          // "\\" turned into "/"
     std::size_t name_part = 0;    // start of the name part in `pattern`
-    std::uint64_t match_count = 0;
 };
 
-// The run settings gathered from the command line.
+// The run settings gathered from the command line, fixed from then on.
 struct Settings {
-    char command = 0;             // upper-case letter after normalisation
+    char command = 0;             // upper-case letter; A has become U, V L and X E
     bool modifying = false;       // command in "AUMFD"
     SwitchSettings switches;
     char path_delimiter = '/';
@@ -42,7 +41,6 @@ struct Settings {
     std::vector<NamePattern> patterns;
     bool names_from_file = false;
     bool stdout_redirected = false;
-    int exit_status = 0;
 
     std::uint8_t sw(Switch s) const { return switches[s]; }
 };

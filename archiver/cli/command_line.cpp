@@ -142,7 +142,7 @@ private:
         }
         if (!word.empty() && word[0] == '@' && !dash_names && !(response_file_ && response_file_->is_open())) {
             std::FILE* file = open_response_file(word.c_str() + 1);
-            if (file == nullptr) fatal_error(msg::cant_read_file, word.substr(1));
+            if (file == nullptr) fatal_error(Failure::cant_read_file, word.substr(1));
             response_file_ = std::make_unique<WordStream>(file);
             return;
         }
@@ -211,10 +211,10 @@ private:
 
     void finish() {
         if (token_state_ == -2) show_help(2);
-        if (token_state_ == -1) fatal_error(msg::no_archive_name);
+        if (token_state_ == -1) fatal_error(Failure::no_archive_name);
         if (token_state_ == 0) {
             if (s_.command == 'D' || (s_.names_from_file && !empty_stream_names_nothing()))
-                fatal_error(msg::no_file_name);
+                fatal_error(Failure::no_file_name);
             NamePattern all;
             all.base_directory = base_directory_;
             all.pattern = "+";
@@ -222,6 +222,19 @@ private:
         }
         if (s_.sw(Switch::o) != 0) s_.switches[Switch::h] = 0;
         normalise_archive_name();
+        settle_command();
+    }
+
+    // A is U that skips the time-stamp check, V is L with path names; the switches given
+    // with them do not undo that.
+    void settle_command() {
+        if (s_.command == 'A') {
+            s_.switches[Switch::c] = 1;
+            s_.command = 'U';
+        } else if (s_.command == 'V') {
+            s_.switches[Switch::x] = 1;
+            s_.command = 'L';
+        }
     }
 
     // A name stream without a single word (</dev/null, cron, a script) gives no names: the
@@ -247,7 +260,7 @@ private:
             }
             s_.switches[Switch::h] = 0;
         }
-        if (name.size() >= PATH_MAX) fatal_error(msg::path_too_long, name);
+        if (name.size() >= PATH_MAX) fatal_error(Failure::path_too_long, name);
     }
 
     Settings& s_;
@@ -268,18 +281,20 @@ private:
 
 int run_program(int argc, char** argv) {
     install_break_handling();
-    auto run = std::make_unique<Run>();
+    std::unique_ptr<Run> run;
     int status;
     try {
-        CommandLine(run->settings, argc, argv).gather();
+        Settings settings;
+        CommandLine(settings, argc, argv).gather();
+        run = std::make_unique<Run>(std::move(settings));
         run_archives(*run);
-        status = run->settings.exit_status;
+        status = run->exit_status;
     } catch (const ExitRequest& request) {
         status = request.status;
     } catch (const FatalError& error) {
-        status = finish_after_fatal(*run, error);
+        status = finish_after_fatal(run.get(), error);
     } catch (const std::bad_alloc&) {
-        status = finish_after_fatal(*run, FatalError{msg::memory_overflow, std::nullopt});
+        status = finish_after_fatal(run.get(), FatalError{Failure::memory_overflow, std::nullopt});
     }
     std::fflush(stdout);
     return status;

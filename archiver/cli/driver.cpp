@@ -64,7 +64,7 @@ void create_temporary(Run& run) {
             return;
         }
     }
-    fatal_error(msg::cant_create_temporary, first + std::string(temporary_prefix) + "*" + std::string(archive_suffix));
+    fatal_error(Failure::cant_create_temporary, first + std::string(temporary_prefix) + "*" + std::string(archive_suffix));
 }
 
 // Proves that a new archive can be made beside the name before any work is done, without
@@ -74,7 +74,7 @@ void probe_archive_directory(Run& run) {
     std::string made;
     if (probe.create_unique(directory_part(run.state.replaced_name), archive_suffix)) made = probe.report_name();
     probe.close();
-    if (made.empty()) fatal_error(msg::cant_create_file, run.state.archive_name);
+    if (made.empty()) fatal_error(Failure::cant_create_file, run.state.archive_name);
     remove_own_file(made);
 }
 
@@ -82,23 +82,23 @@ void probe_archive_directory(Run& run) {
 // beside the old one, then rename that over it. The old archive is never written to.
 void copy_back(Run& run, std::uint64_t new_size) {
     RunState& st = run.state;
-    if (free_space_beside(st.replaced_name) < new_size) fatal_error(msg::copy_back_failed);
+    if (free_space_beside(st.replaced_name) < new_size) fatal_error(Failure::copy_back_failed);
     print_message("%s", msg::copying_back);
     try {
         FileStream copy;
-        if (!copy.create_unique(directory_part(st.replaced_name), archive_suffix)) fatal_error(msg::copy_back_failed);
+        if (!copy.create_unique(directory_part(st.replaced_name), archive_suffix)) fatal_error(Failure::copy_back_failed);
         st.copy_name = copy.report_name();
-        if (!st.temporary.open_read(st.temporary_name)) fatal_error(msg::copy_back_failed);
+        if (!st.temporary.open_read(st.temporary_name)) fatal_error(Failure::copy_back_failed);
         copy_bytes(st.temporary, &copy, new_size, run.crc, nullptr, 0);
         copy_permissions(st.temporary.fd(), copy.fd());
         if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time, run.zone);
         copy.sync();
         copy.close();
         st.temporary.close();
-        if (rename_file(st.copy_name, st.replaced_name) != 0) fatal_error(msg::copy_back_failed);
+        if (rename_file(st.copy_name, st.replaced_name) != 0) fatal_error(Failure::copy_back_failed);
         st.copy_name.clear();
     } catch (const FatalError&) {
-        fatal_error(msg::copy_back_failed);
+        fatal_error(Failure::copy_back_failed);
     }
     sync_directory_of(st.replaced_name);
     remove_own_file(st.temporary_name);
@@ -118,7 +118,7 @@ void replace_archive(Run& run, std::uint64_t new_size) {
 
 // Takes the archive's lock, opens it and the new archive a command writes, and shows the title.
 void open_archive(Run& run) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     RunState& st = run.state;
     run.progress.reset_item_counters();
     run.newest_member_time = 0;
@@ -133,13 +133,6 @@ void open_archive(Run& run) {
         create_temporary(run);
     }
 
-    if (s.command == 'A') {
-        s.switches[Switch::c] = 1;
-        s.command = 'U';
-    } else if (s.command == 'V') {
-        s.switches[Switch::x] = 1;
-        s.command = 'L';
-    }
     if (s.sw(Switch::n) == 0) {
         const char* title = title_of(s.command, st.archive.is_open());
         if (s.command == 'L')
@@ -162,7 +155,7 @@ ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
     RunState& st = run.state;
     ArchiveWalk walk;
     if (!st.archive.is_open()) {
-        if (!s.modifying) fatal_error(msg::archive_not_found, st.archive_name);
+        if (!s.modifying) fatal_error(Failure::archive_not_found, st.archive_name);
         return walk;
     }
     walk.leading = find_first_header(st.archive, run.header, run.zone);
@@ -216,21 +209,21 @@ void commit_archive(Run& run, const ArchiveWalk& walk) {
 }  // namespace
 
 void run_archives(Run& run) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     RunState& st = run.state;
     std::string given = st.archive_name = s.archive_name;
     std::string directory = directory_part(given);
     std::vector<DirEntry> found = find_entries(given, filter_for_archives, s.sw(Switch::i) == 0);
-    bool modifying_command = s.command == 'A' || s.command == 'U' || s.command == 'M';
-    if (found.empty() && !modifying_command) fatal_error(msg::archive_not_found, given);
+    bool may_create = s.command == 'U' || s.command == 'M';
+    if (found.empty() && !may_create) fatal_error(Failure::archive_not_found, given);
 
     bool authentic = false;
     if (s.modifying) {
-        if (given.find_first_of("*?") != std::string::npos) fatal_error(msg::archive_not_found, given);
+        if (given.find_first_of("*?") != std::string::npos) fatal_error(Failure::archive_not_found, given);
         // Names on disk differ in case from what was typed; the file found is the archive.
         if (!found.empty()) st.archive_name = directory + found.front().name;
         if (!found.empty() && (found.front().attribute & attr::read_only) != 0)
-            fatal_error(msg::read_only, st.archive_name);
+            fatal_error(Failure::read_only, st.archive_name);
         process_archive(run);
     } else {
         for (const DirEntry& e : found) {
@@ -238,11 +231,11 @@ void run_archives(Run& run) {
             authentic = process_archive(run) || authentic;
         }
     }
-    if (s.command != 'L' && !authentic) run.selection.report_unmatched_patterns();
+    if (s.command != 'L' && !authentic && run.selection.report_unmatched_patterns()) run.exit_status = 1;
 }
 
 bool process_archive(Run& run) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     RunState& st = run.state;
     open_archive(run);
     std::unique_ptr<MemberOperations> operations = make_member_operations(run);
@@ -253,7 +246,7 @@ bool process_archive(Run& run) {
         st.archive.close();
         return true;
     }
-    if (walk.broken) fatal_error(msg::broken_archive, st.archive_name);
+    if (walk.broken) fatal_error(Failure::broken_archive, st.archive_name);
     if (!s.modifying && !(s.command == 'S' && st.temporary.is_open())) {
         st.archive.close();
         return false;

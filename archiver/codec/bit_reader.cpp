@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 
 namespace zok {
 
@@ -20,7 +19,7 @@ void ByteSource::open(FileStream& input, std::uint32_t packed_size, const std::a
 }
 
 void ByteSource::fill() {
-    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) fatal_error(msg::ctrl_break);
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) fatal_error(Failure::ctrl_break);
     auto kept = static_cast<std::size_t>(end_ - next_);
     std::memmove(buffer_.data(), next_, kept);
     std::size_t room = block - kept;
@@ -39,8 +38,8 @@ void ByteSource::fill() {
 }
 
 void ByteSource::fail_after(std::uint64_t taken) const {
-    if (lacks_any_of(taken)) fatal_error(msg::cant_read_file, input_->report_name());
-    fatal_error(msg::broken_archive, input_->report_name());
+    if (lacks_any_of(taken)) fatal_error(Failure::cant_read_file, input_->report_name());
+    fatal_error(Failure::broken_archive, input_->report_name());
 }
 
 }  // namespace zok

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/decode_loop.h"
 #include "codec/encode_loop.h"
 
@@ -24,14 +23,13 @@ unsigned Codec::prepare_encoder(unsigned method, std::size_t available_memory) {
     unsigned longest_match = method_table[method].longest_match;
     unsigned result = method;
     if (method == method_qz5 && available_memory >= large_minimum) {
-        dictionary_bits_ = 13;
         symbol_buffer_size_ = std::min(available_memory, large_maximum) - large_tables - group_room;
     } else {
-        if (available_memory < small_total) fatal_error(msg::memory_overflow);
-        dictionary_bits_ = 12;
+        if (available_memory < small_total) fatal_error(Failure::memory_overflow);
         symbol_buffer_size_ = small_symbol_buffer;
         if (method == method_qz5) result = method_qz4;
     }
+    dictionary_bits_ = method_table[result].dictionary_bits;
     encoder_ = encoder_routines[result];
     dictionary_ = std::make_unique<SlidingDictionary>(dictionary_bits_, longest_match);
     symbol_buffer_.assign(symbol_buffer_size_ + group_room, 0);

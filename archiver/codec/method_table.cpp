@@ -16,7 +16,9 @@ std::optional<unsigned> find_method(std::string_view identifier) {
     return std::nullopt;
 }
 
-const std::array<DecodeRoutine, 9> decoder_routines{
+// Kept apart from the method table so that it need not know the codec's templates; the
+// assertion below ties the two together.
+constexpr std::array<DecodeRoutine, method_table.size()> decoders{
     nullptr,                    // -qz0- plain copy
     &run_decoder<Qz1Decoder>,   // -qz1-
     &run_decoder<Qz2Decoder>,   // -qz2-
@@ -28,7 +30,17 @@ const std::array<DecodeRoutine, 9> decoder_routines{
     nullptr,                    // -lz4- plain copy
 };
 
-const std::array<EncodeRoutine, 9> encoder_routines{
+// Every method that is not a plain copy has a decoder, and only those.
+constexpr bool decoders_match_methods() {
+    for (std::size_t i = 0; i < method_table.size(); ++i)
+        if ((decoders[i] == nullptr) != method_table[i].stored) return false;
+    return true;
+}
+static_assert(decoders_match_methods());
+
+const std::array<DecodeRoutine, method_table.size()> decoder_routines = decoders;
+
+const std::array<EncodeRoutine, method_table.size()> encoder_routines{
     nullptr,                    // -qz0- plain copy
     &run_encoder<Qz1Encoder>,   // -qz1-
     nullptr,                    // -qz2-

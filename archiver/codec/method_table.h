@@ -13,6 +13,7 @@ using EncodeRoutine = void (*)(EncodeRun&);
 
 struct Method {
     std::string_view identifier;
+    bool stored;               // the data are a plain copy of the file
     unsigned dictionary_bits;  // 0: no dictionary
     unsigned longest_match;    // 0: none
     unsigned length_offset;    // match length = match code - length offset
@@ -20,15 +21,15 @@ struct Method {
 
 // Method numbers are the positions in this table.
 inline constexpr std::array<Method, 9> method_table{{
-    {"-qz0-", 0, 0, 0},
-    {"-qz1-", 12, 60, 253},
-    {"-qz2-", 13, 287, 253},
-    {"-qz3-", 13, 287, 253},
-    {"-qz4-", 12, 256, 253},
-    {"-qz5-", 13, 256, 253},
-    {"-lzs-", 11, 17, 254},
-    {"-lz5-", 12, 18, 253},
-    {"-lz4-", 0, 0, 0},
+    {"-qz0-", true, 0, 0, 0},
+    {"-qz1-", false, 12, 60, 253},
+    {"-qz2-", false, 13, 287, 253},
+    {"-qz3-", false, 13, 287, 253},
+    {"-qz4-", false, 12, 256, 253},
+    {"-qz5-", false, 13, 256, 253},
+    {"-lzs-", false, 11, 17, 254},
+    {"-lz5-", false, 12, 18, 253},
+    {"-lz4-", true, 0, 0, 0},
 }};
 
 inline constexpr unsigned method_stored = 0;
@@ -38,8 +39,14 @@ inline constexpr unsigned method_qz5 = 5;
 
 std::optional<unsigned> find_method(std::string_view identifier);
 
+// The progress line ticks once per 2^bits bytes: the dictionary's size, 8 KiB for a plain copy.
+inline unsigned progress_block_bits(unsigned method) {
+    const unsigned bits = method_table[method].dictionary_bits;
+    return bits == 0 ? 13 : bits;
+}
+
 // The routines of each method number; null where the data are a plain copy or never written.
-extern const std::array<DecodeRoutine, 9> decoder_routines;
-extern const std::array<EncodeRoutine, 9> encoder_routines;
+extern const std::array<DecodeRoutine, method_table.size()> decoder_routines;
+extern const std::array<EncodeRoutine, method_table.size()> encoder_routines;
 
 }  // namespace zok

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 
 namespace zok {
 
@@ -19,7 +18,7 @@ void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& cr
     crc.reset();
     while (done < count) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, count - done));
-        if (from.read_block(buffer.data(), want) != want) fatal_error(msg::cant_read_file, from.report_name());
+        if (from.read_block(buffer.data(), want) != want) fatal_error(Failure::cant_read_file, from.report_name());
         crc.add(buffer.data(), want);
         if (to) to->write_block(buffer.data(), want);
         done += want;

@@ -17,17 +17,45 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/crc16.h"
 #include "system/multibyte.h"
 
 namespace zok {
 namespace {
 
-constexpr std::size_t first_read = 21;       // bytes common to every level
-constexpr std::size_t level2_fixed = 26;
-constexpr std::size_t base_limit = 257;      // byte 0 holds the base length minus 2
+// Where the fields stand in a header. Up to the level byte every level has the same layout.
+namespace offset {
+constexpr std::size_t base_length = 0;    // levels 0 and 1: the base header's length minus 2
+constexpr std::size_t header_length = 0;  // level 2: the whole header's length, 16 bits
+constexpr std::size_t checksum = 1;       // levels 0 and 1: sum of the base header's bytes behind it
+constexpr std::size_t method = 2;
+constexpr std::size_t stored_size = 7;
+constexpr std::size_t original_size = 11;
+constexpr std::size_t time = 15;  // a DOS stamp in levels 0 and 1, seconds since 1970 in level 2
+constexpr std::size_t attribute = 19;
+constexpr std::size_t level = 20;
+// Levels 0 and 1: the name's length and the name, then the file CRC and (level 1) the OS id.
+constexpr std::size_t name_length = 21;
+constexpr std::size_t name = 22;
+constexpr std::size_t file_crc(std::size_t stored_name_length) { return name + stored_name_length; }
+constexpr std::size_t os_id(std::size_t stored_name_length) { return file_crc(stored_name_length) + 2; }
+// Level 2: fixed fields up to the first extended header.
+constexpr std::size_t level2_file_crc = 21;
+constexpr std::size_t level2_os_id = 23;
+constexpr std::size_t level2_extended = 26;
+}  // namespace offset
+
+constexpr std::size_t first_read = offset::level + 1;  // bytes common to every level
+constexpr std::size_t base_limit = 257;                // the base length byte holds the length minus 2
 constexpr std::uint8_t end_of_text = 0x1A;
+constexpr std::uint8_t plain_attribute = 0x20;  // what a header without attributes holds
+
+// Extended headers: a 16-bit size (that of the next one ends each), a type, the data.
+constexpr std::size_t extended_overhead = 3;  // size and type
+constexpr std::uint8_t header_crc_type = 0x00;
+constexpr std::uint8_t name_type = 0x01;
+constexpr std::uint8_t directory_type = 0x02;
+constexpr std::uint8_t attribute_type = 0x40;
 
 std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t get32(const std::uint8_t* p) {
@@ -51,7 +79,8 @@ std::string name_bytes(const std::uint8_t* p, std::size_t length) {
 
 std::uint8_t base_checksum(const MemberHeader& h) {
     unsigned sum = 0;
-    for (std::size_t i = 2; i < std::size_t{h.raw[0]} + 2; ++i) sum += h.raw[i];
+    const std::size_t end = std::size_t{h.raw[offset::base_length]} + 2;
+    for (std::size_t i = offset::checksum + 1; i < end; ++i) sum += h.raw[i];
     return static_cast<std::uint8_t>(sum);
 }
 
@@ -89,21 +118,21 @@ struct NameParts {
 // One extended header of `size` bytes at raw[pos]; false when it cannot be what its type says.
 bool interpret_extended(MemberHeader& h, std::size_t pos, std::size_t size, NameParts& names) {
     const std::uint8_t* data = h.raw.data() + pos + 1;
-    std::size_t length = size - 3;
+    std::size_t length = size - extended_overhead;
     switch (h.raw[pos]) {
-    case 0x00:
+    case header_crc_type:
         if (length < 2) return false;
         h.header_crc = get16(data);
         h.header_crc_position = pos + 1;
         if (length >= 3) h.extension_byte = data[2];
         break;
-    case 0x01:
+    case name_type:
         names.name = name_bytes(data, length);
         break;
-    case 0x02:
+    case directory_type:
         names.directory = name_bytes(data, length);
         break;
-    case 0x40:
+    case attribute_type:
         if (h.os_id == 'M' && length >= 2) h.attribute = get16(data);
         break;
     default:
@@ -116,7 +145,7 @@ bool interpret_extended(MemberHeader& h, std::size_t pos, std::size_t size, Name
 // raw[pos - 2] up to `limit`; the position after the chain, or 0 when it is malformed.
 std::size_t walk_extended(MemberHeader& h, std::size_t pos, std::size_t limit, NameParts& names) {
     for (std::size_t size = get16(h.raw.data() + pos - 2); size != 0; size = get16(h.raw.data() + pos - 2)) {
-        if (size < 3 || pos + size > limit || !interpret_extended(h, pos, size, names)) return 0;
+        if (size < extended_overhead || pos + size > limit || !interpret_extended(h, pos, size, names)) return 0;
         pos += size;
     }
     return pos;
@@ -130,16 +159,16 @@ void set_full_name(MemberHeader& h, NameParts names) {
 }
 
 HeaderRead read_level2(FileStream& archive, MemberHeader& h, std::uint64_t start) {
-    std::size_t size = get16(h.raw.data());
-    if (size < level2_fixed || size > header_buffer_size) return HeaderRead::damaged;
+    std::size_t size = get16(h.raw.data() + offset::header_length);
+    if (size < offset::level2_extended || size > header_buffer_size) return HeaderRead::damaged;
     if (archive.read_block(h.raw.data() + first_read, size - first_read) < size - first_read)
         return HeaderRead::damaged;
     h.header_size = static_cast<std::uint16_t>(size);
-    h.time = static_cast<std::int32_t>(get32(h.raw.data() + 15));
-    h.file_crc = get16(h.raw.data() + 21);
-    h.os_id = h.raw[23];
+    h.time = static_cast<std::int32_t>(get32(h.raw.data() + offset::time));
+    h.file_crc = get16(h.raw.data() + offset::level2_file_crc);
+    h.os_id = h.raw[offset::level2_os_id];
     NameParts names;
-    if (walk_extended(h, level2_fixed, size, names) == 0) return HeaderRead::damaged;
+    if (walk_extended(h, offset::level2_extended, size, names) == 0) return HeaderRead::damaged;
     h.header_offset = start + size + h.packed_size;
     if (!h.header_crc_position) return HeaderRead::damaged;
     if (compute_header_crc(h) != h.header_crc) return HeaderRead::damaged;
@@ -152,7 +181,7 @@ HeaderRead read_level2(FileStream& archive, MemberHeader& h, std::uint64_t start
 bool read_level1_extended(FileStream& archive, MemberHeader& h, NameParts& names) {
     std::size_t pos = h.header_size;
     for (std::size_t size = get16(h.raw.data() + pos - 2); size != 0; size = get16(h.raw.data() + pos - 2)) {
-        if (size < 3 || pos + size > header_buffer_size) return false;
+        if (size < extended_overhead || pos + size > header_buffer_size) return false;
         if (archive.read_block(h.raw.data() + pos, size) < size) return false;
         if (!interpret_extended(h, pos, size, names)) return false;
         pos += size;
@@ -168,14 +197,14 @@ bool read_level1_extended(FileStream& archive, MemberHeader& h, NameParts& names
 void seal_header(MemberHeader& h) {
     std::uint8_t* raw = h.raw.data();
     h.stored_size_field = h.packed_size;
-    if (h.level == 1) h.stored_size_field += static_cast<std::uint32_t>(h.header_size - raw[0] - 2);
-    put32(raw + 7, h.stored_size_field);
-    std::memcpy(raw + 2, h.method.data(), h.method.size());
+    if (h.level == 1) h.stored_size_field += static_cast<std::uint32_t>(h.header_size - raw[offset::base_length] - 2);
+    put32(raw + offset::stored_size, h.stored_size_field);
+    std::memcpy(raw + offset::method, h.method.data(), h.method.size());
     if (h.level == 2) {
-        put16(raw + 21, h.file_crc);
+        put16(raw + offset::level2_file_crc, h.file_crc);
     } else {
-        put16(raw + 22 + raw[21], h.file_crc);
-        raw[1] = base_checksum(h);
+        put16(raw + offset::file_crc(raw[offset::name_length]), h.file_crc);
+        raw[offset::checksum] = base_checksum(h);
     }
     if (h.header_crc_position) {
         h.header_crc = compute_header_crc(h);
@@ -188,7 +217,7 @@ class ExtendedWriter {
 public:
     ExtendedWriter(std::uint8_t* raw, std::size_t length) : raw_(raw), size_field_(length), length_(length + 2) {}
     void add(std::uint8_t type, std::string_view data) {
-        put16(raw_ + size_field_, static_cast<std::uint32_t>(data.size() + 3));
+        put16(raw_ + size_field_, static_cast<std::uint32_t>(data.size() + extended_overhead));
         raw_[length_] = type;
         std::memcpy(raw_ + length_ + 1, data.data(), data.size());
         size_field_ = length_ + 1 + data.size();
@@ -210,39 +239,41 @@ private:
 HeaderRead read_member_header(FileStream& archive, MemberHeader& h, const TimeZone& zone) {
     std::uint8_t* raw = h.raw.data();
     clear_fields(h);
-    raw[0] = 0;
-    raw[20] = 0;
+    raw[offset::base_length] = 0;
+    raw[offset::level] = 0;
     std::uint64_t start = h.header_offset;
     archive.seek(start);
+    // A first byte 0 is the end mark, whatever the level.
     if (archive.read_block(raw, first_read) < first_read || raw[0] == 0) return HeaderRead::end;
 
-    std::memcpy(h.method.data(), raw + 2, h.method.size());
-    h.packed_size = h.stored_size_field = get32(raw + 7);
-    h.original_size = get32(raw + 11);
-    h.attribute = raw[19];
-    h.level = raw[20];
+    std::memcpy(h.method.data(), raw + offset::method, h.method.size());
+    h.packed_size = h.stored_size_field = get32(raw + offset::stored_size);
+    h.original_size = get32(raw + offset::original_size);
+    h.attribute = raw[offset::attribute];
+    h.level = raw[offset::level];
     if (h.level == 2) return read_level2(archive, h, start);
 
-    bool text_end = raw[0] == end_of_text;
+    bool text_end = raw[offset::base_length] == end_of_text;
     if (h.level != 0 && h.level != 1) return text_end ? HeaderRead::end : HeaderRead::damaged;
-    h.dos_stamp = get32(raw + 15);
+    h.dos_stamp = get32(raw + offset::time);
     h.time = stamp_to_time(h.dos_stamp, zone);
-    std::size_t size = std::size_t{raw[0]} + 2;
+    std::size_t size = std::size_t{raw[offset::base_length]} + 2;
     if (size < first_read + 1) return HeaderRead::end;
-    if (archive.read_block(raw + first_read, size - first_read) < size - first_read || raw[1] != base_checksum(h))
+    if (archive.read_block(raw + first_read, size - first_read) < size - first_read ||
+        raw[offset::checksum] != base_checksum(h))
         return text_end ? HeaderRead::end : HeaderRead::damaged;
     h.header_size = static_cast<std::uint16_t>(size);
 
-    std::size_t n = raw[21];
-    if (22 + n > size) return HeaderRead::damaged;
-    if (size - n >= 24)
-        h.file_crc = get16(raw + 22 + n);
+    std::size_t n = raw[offset::name_length];
+    if (offset::name + n > size) return HeaderRead::damaged;
+    if (offset::file_crc(n) + 2 <= size)
+        h.file_crc = get16(raw + offset::file_crc(n));
     else
         h.level = -1;
-    if (size - n >= 25) h.os_id = raw[24 + n];
+    if (offset::os_id(n) < size) h.os_id = raw[offset::os_id(n)];
     h.header_offset = start + size + h.stored_size_field;
 
-    NameParts names{{}, name_bytes(raw + 22, n)};
+    NameParts names{{}, name_bytes(raw + offset::name, n)};
     if (h.level == 1) {
         if (!read_level1_extended(archive, h, names)) return HeaderRead::damaged;
         if (h.header_crc_position && compute_header_crc(h) != h.header_crc) return HeaderRead::damaged;
@@ -255,12 +286,14 @@ std::uint64_t find_first_header(FileStream& archive, MemberHeader& h, const Time
     archive.seek(0);
     // The last five bytes read: a candidate is a "-" at p with another at p + 4.
     std::uint8_t window[5] = {};
+    // From the last byte of a method identifier back to the start of its header.
+    constexpr std::uint64_t back_to_start = offset::method + sizeof window - 1;
     std::uint64_t position = 0;
     for (int c = archive.get_byte(); c >= 0; c = archive.get_byte(), ++position) {
         std::memmove(window, window + 1, 4);
         window[4] = static_cast<std::uint8_t>(c);
-        if (position < 6 || window[0] != '-' || window[4] != '-') continue;
-        std::uint64_t candidate = position - 6;
+        if (position < back_to_start || window[0] != '-' || window[4] != '-') continue;
+        std::uint64_t candidate = position - back_to_start;
         h.header_offset = candidate;
         if (read_member_header(archive, h, zone) == HeaderRead::member) {
             h.header_offset = candidate;
@@ -276,67 +309,73 @@ void build_member_header(MemberHeader& h, const TimeZone& zone, char path_delimi
     if (h.level != 1 && h.level != 2) h.level = 0;
     std::uint8_t* raw = h.raw.data();
     std::memset(raw, 0, header_buffer_size);
-    raw[19] = 0x20;
-    raw[20] = static_cast<std::uint8_t>(h.level);
-    put32(raw + 11, h.original_size);
+    raw[offset::attribute] = plain_attribute;
+    raw[offset::level] = static_cast<std::uint8_t>(h.level);
+    put32(raw + offset::original_size, h.original_size);
 
     std::string directory(h.directory());
     std::string name(h.name());
     std::size_t length;
     if (h.level == 2) {
-        put32(raw + 15, static_cast<std::uint32_t>(h.time));
+        put32(raw + offset::time, static_cast<std::uint32_t>(h.time));
         length = first_read;
-        std::size_t needed = level2_fixed + (name.size() + 3) + (directory.empty() ? 0 : directory.size() + 3) +
-                             (h.attribute != 0x20 ? 5 : 0) + (h.extension_byte != 0 ? 6 : 5) + 1;
-        if (needed > header_buffer_size) fatal_error(msg::path_too_long, h.full_name);
+        // The extended headers written below, and a byte of padding at most.
+        std::size_t needed = offset::level2_extended + extended_overhead + name.size() +
+                             (directory.empty() ? 0 : extended_overhead + directory.size()) +
+                             (h.attribute != plain_attribute ? extended_overhead + 2 : 0) + extended_overhead +
+                             (h.extension_byte != 0 ? 3 : 2) + 1;
+        if (needed > header_buffer_size) fatal_error(Failure::path_too_long, h.full_name);
     } else {
         std::string stored = name;
         if (h.level == 0) {
             stored = h.full_name;
             std::replace(stored.begin(), stored.end(), '/', path_delimiter);
         }
-        std::size_t base = stored.size() + (h.level == 0 ? 24 : 27);
-        std::size_t extended = h.level == 1 ? (directory.empty() ? 0 : directory.size() + 3) + 5 + 6 : 0;
-        if (base > base_limit || base + extended > header_buffer_size) fatal_error(msg::path_too_long, h.full_name);
-        raw[21] = static_cast<std::uint8_t>(stored.size());
-        std::memcpy(raw + 22, stored.data(), stored.size());
+        // Level 1 adds the OS id and the size of the first extended header to the base header.
+        std::size_t base = offset::file_crc(stored.size()) + 2 + (h.level == 0 ? 0 : 3);
+        std::size_t extended = h.level == 1 ? (directory.empty() ? 0 : directory.size() + extended_overhead) +
+                                                  (extended_overhead + 2) + (extended_overhead + 3)
+                                            : 0;
+        if (base > base_limit || base + extended > header_buffer_size) fatal_error(Failure::path_too_long, h.full_name);
+        raw[offset::name_length] = static_cast<std::uint8_t>(stored.size());
+        std::memcpy(raw + offset::name, stored.data(), stored.size());
         h.dos_stamp = time_to_stamp(h.time, zone);
-        put32(raw + 15, h.dos_stamp);
-        length = 22 + stored.size();
+        put32(raw + offset::time, h.dos_stamp);
+        length = offset::name + stored.size();
     }
     length += 2;  // file CRC, filled in by seal_header
     h.header_crc_position.reset();
 
     if (h.level == 0) {
-        raw[0] = static_cast<std::uint8_t>(length - 2);
-        raw[19] = static_cast<std::uint8_t>(h.attribute);
+        raw[offset::base_length] = static_cast<std::uint8_t>(length - 2);
+        raw[offset::attribute] = static_cast<std::uint8_t>(h.attribute);
         h.header_size = static_cast<std::uint16_t>(length);
         seal_header(h);
         return;
     }
     h.os_id = 'M';
     raw[length++] = h.os_id;
-    if (h.level == 1) raw[0] = static_cast<std::uint8_t>(length);
+    if (h.level == 1) raw[offset::base_length] = static_cast<std::uint8_t>(length);  // with the size field to come
 
     ExtendedWriter extended(raw, length);
-    if (h.level == 2) extended.add(0x01, name);
+    if (h.level == 2) extended.add(name_type, name);
     if (!directory.empty()) {
         std::replace(directory.begin(), directory.end(), '/', '\xFF');
-        extended.add(0x02, directory);
+        extended.add(directory_type, directory);
     }
-    if (h.attribute != 0x20) {
+    if (h.attribute != plain_attribute) {
         const char attribute[2] = {static_cast<char>(h.attribute & 0xFF), static_cast<char>(h.attribute >> 8)};
-        extended.add(0x40, {attribute, 2});
+        extended.add(attribute_type, {attribute, 2});
     }
     if (!extended.empty() || h.extension_byte != 0) {
         const char crc_data[3] = {0, 0, static_cast<char>(h.extension_byte)};
         h.header_crc_position = extended.length() + 1;
-        extended.add(0x00, {crc_data, h.extension_byte != 0 ? 3u : 2u});
+        extended.add(header_crc_type, {crc_data, h.extension_byte != 0 ? 3u : 2u});
     }
     length = extended.length();
     if (h.level == 2) {
         if ((length & 0xFF) == 0) raw[length++] = 0;  // a first byte 0 would read as the end mark
-        put16(raw, static_cast<std::uint32_t>(length));
+        put16(raw + offset::header_length, static_cast<std::uint32_t>(length));
     }
     h.header_size = static_cast<std::uint16_t>(length);
     seal_header(h);

@@ -38,6 +38,7 @@ struct MemberHeader {
     std::uint64_t data_offset() const { return header_offset - packed_size; }
 
     std::string_view method_id() const { return {method.data(), method.size()}; }
+    void set_method_id(std::string_view identifier) { identifier.copy(method.data(), method.size()); }
     std::string_view name() const { return std::string_view(full_name).substr(name_part); }
     std::string_view directory() const { return std::string_view(full_name).substr(0, name_part); }
 };

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/codec.h"
 
 namespace zok {
@@ -18,7 +17,7 @@ bool is_break(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const FatalError& e) {
-        return e.message == msg::ctrl_break;
+        return e.kind == Failure::ctrl_break;
     } catch (...) {
         return false;
     }

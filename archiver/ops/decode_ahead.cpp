@@ -62,7 +62,7 @@ void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& cod
         }
         decoded.complete = true;
     } catch (const FatalError& e) {
-        if (e.message == msg::ctrl_break) throw;
+        if (e.kind == Failure::ctrl_break) throw;
         output.discard();
     }
 }

@@ -1,7 +1,6 @@
 #include "ops/embedded.h"
 
 #include "base/fatal.h"
-#include "base/messages.h"
 
 namespace zok {
 namespace {
@@ -17,7 +16,7 @@ std::uint16_t le16(std::span<const std::uint8_t> bytes, std::size_t at) {
 }  // namespace
 
 void expand_embedded(Codec& codec, FileStream* output, std::span<const std::uint8_t> blob) {
-    if (blob.size() < blob_header_size) fatal_error(msg::broken_archive);
+    if (blob.size() < blob_header_size) fatal_error(Failure::broken_archive);
     CodecJob job;
     job.output = output;
     job.packed_size = le16(blob, 0);

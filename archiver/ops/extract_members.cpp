@@ -24,16 +24,6 @@
 namespace zok {
 namespace {
 
-constexpr unsigned lz4_method = 8;
-
-bool is_stored(unsigned method) { return method == method_stored || method == lz4_method; }
-
-// The dictionary size of a stored member only sizes the progress blocks.
-unsigned dictionary_bits_of(unsigned method) {
-    unsigned bits = method_table[method].dictionary_bits;
-    return bits == 0 ? 13 : bits;
-}
-
 // Asks and returns the key; the question's text is printed by the caller.
 bool answered_yes() { return ask_yes_no() == 'Y'; }
 
@@ -47,7 +37,7 @@ void plan_restoring(Run& run, DecodeAhead& ahead) {
     walk_members(run, [&](const MemberHeader& h) {
         const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
         std::optional<unsigned> method = find_method(h.method_id());
-        if (base == nullptr || !method || is_stored(*method) || h.level < 0) return;
+        if (base == nullptr || !method || method_table[*method].stored || h.level < 0) return;
         if (s.command == 'T') {
             ahead.plan(h, *method, std::nullopt, 0);
             return;
@@ -67,7 +57,7 @@ void plan_restoring(Run& run, DecodeAhead& ahead) {
 // The complete file takes the target's name in one step: an existing file or link there is
 // replaced, never written through.
 void put_in_place(RunState& st) {
-    if (rename_file(st.extract_temporary_name, st.target_name) != 0) fatal_error(msg::cant_create_file, st.target_name);
+    if (rename_file(st.extract_temporary_name, st.target_name) != 0) fatal_error(Failure::cant_create_file, st.target_name);
     st.extract_temporary_name.clear();
 }
 
@@ -107,7 +97,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
     std::string safe_name = extraction_name(stored);
     std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
     std::string target = base_directory + name;
-    if (target.size() >= PATH_MAX) fatal_error(msg::path_too_long, target);
+    if (target.size() >= PATH_MAX) fatal_error(Failure::path_too_long, target);
     if (is_directory_entry(stored) && !safe_name.empty()) {
         if (s.sw(Switch::x) != 0) make_target_directories(run, target);
         return std::nullopt;
@@ -135,7 +125,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
             return std::nullopt;
         }
         if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
-            fatal_error(msg::cant_create_file, target);
+            fatal_error(Failure::cant_create_file, target);
         st.extract_temporary_name = st.extract.report_name();
         st.extract.set_report_name(target);
         output.stream = &st.extract;
@@ -179,7 +169,7 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
 std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::unique_ptr<DecodeAhead>& ahead) {
     const MemberHeader& h = run.header;
     RunState& st = run.state;
-    unsigned bits = dictionary_bits_of(method);
+    unsigned bits = progress_block_bits(method);
     char command = run.settings.command;
     bool suppress = command == 'P' && !run.settings.stdout_redirected;
     run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, h.original_size, bits);
@@ -194,9 +184,9 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
         for (std::uint64_t i = (h.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
         crc = restored->crc;
         if (command == 'E') st.extract_temporary_name = std::exchange(restored->temporary_name, {});
-    } else if (is_stored(method)) {
+    } else if (method_table[method].stored) {
         // Stored data are as long as the member: more would be the next member's bytes.
-        if (h.original_size > h.packed_size) fatal_error(msg::broken_archive, st.archive.report_name());
+        if (h.original_size > h.packed_size) fatal_error(Failure::broken_archive, st.archive.report_name());
         copy_bytes(st.archive, output.stream, h.original_size, run.crc, &run.progress, bits);
         crc = run.crc.value();
     } else {
@@ -221,8 +211,8 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
 
 // E asks whether the damaged file goes; every command asks whether to go on.
 void after_crc_error(Run& run) {
-    Settings& s = run.settings;
-    s.exit_status = 1;
+    const Settings& s = run.settings;
+    run.exit_status = 1;
     print_message("\rCRC err\n");
     if (s.command == 'E') {
         bool remove = s.sw(Switch::m) != 0;
@@ -237,7 +227,7 @@ void after_crc_error(Run& run) {
     }
     if (s.sw(Switch::m) == 0) {
         print_message("%s", msg::continue_question);
-        if (!answered_yes()) fatal_error(msg::ctrl_break);
+        if (!answered_yes()) fatal_error(Failure::ctrl_break);
     }
 }
 
@@ -304,16 +294,16 @@ bool make_target_directories(Run& run, const std::string& target) {
                 make_all = answered_yes();
                 if (!make_all) return false;
             }
-            if (!make_directory(prefix)) fatal_error(msg::failed_making_directory, prefix);
+            if (!make_directory(prefix)) fatal_error(Failure::failed_making_directory, prefix);
         } else if ((entry->attribute & attr::directory) == 0) {
-            fatal_error(msg::failed_making_directory, prefix);
+            fatal_error(Failure::failed_making_directory, prefix);
         }
     }
     return true;
 }
 
 TargetAction prepare_target(Run& run, const std::string& target) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     MemberHeader& h = run.header;
     if (!make_target_directories(run, target)) return TargetAction::skip;
     auto existing = stat_entry(target);

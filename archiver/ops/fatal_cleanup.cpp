@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "base/console.h"
 #include "base/messages.h"
 #include "ops/run.h"
@@ -7,19 +5,22 @@
 
 namespace zok {
 
-int finish_after_fatal(Run& run, const FatalError& error) {
-    RunState& s = run.state;
-    s.archive.discard();
-    s.extract.discard();
-    remove_own_file(s.extract_temporary_name);
-    remove_own_file(s.copy_name);
-    s.temporary.discard();
-    if (std::strcmp(error.message.c_str(), msg::copy_back_failed) == 0) {
-        print_message(msg::copy_back_failed, s.temporary_name.c_str());
-        return 3;
+int finish_after_fatal(Run* run, const FatalError& error) {
+    if (run != nullptr) {
+        RunState& state = run->state;
+        state.archive.discard();
+        state.extract.discard();
+        remove_own_file(state.extract_temporary_name);
+        remove_own_file(state.copy_name);
+        state.temporary.discard();
+        // The new archive could not take the old one's place: it is kept, and named.
+        if (error.kind == Failure::copy_back_failed) {
+            print_message(msg::copy_back_failed, state.temporary_name.c_str());
+            return 3;
+        }
+        remove_own_file(state.temporary_name);
     }
-    remove_own_file(s.temporary_name);
-    print_message("\n%s", error.message.c_str());
+    print_message("\n%s", error.message());
     if (error.name) print_message(" : '%s'", error.name->c_str());
     print_message("\n");
     return 2;

@@ -27,9 +27,9 @@ bool same_disk_file(const std::string& a, const std::string& b) {
 }  // namespace
 
 const std::string* FileSelection::match_member_name(std::string_view full_name, std::size_t name_part) {
-    NamePattern* p = selecting_pattern(full_name, name_part);
+    const NamePattern* p = selecting_pattern(full_name, name_part);
     if (p == nullptr) return nullptr;
-    ++p->match_count;
+    ++match_count_of(*p);
     return &p->base_directory;
 }
 
@@ -38,9 +38,19 @@ const std::string* FileSelection::selects_member(std::string_view full_name, std
     return p == nullptr ? nullptr : &p->base_directory;
 }
 
-NamePattern* FileSelection::selecting_pattern(std::string_view full_name, std::size_t name_part) const {
+std::uint64_t FileSelection::match_count(std::size_t pattern) const {
+    return pattern < match_counts_.size() ? match_counts_[pattern] : 0;
+}
+
+std::uint64_t& FileSelection::match_count_of(const NamePattern& pattern) {
+    auto index = static_cast<std::size_t>(&pattern - settings_.patterns.data());
+    if (match_counts_.size() <= index) match_counts_.resize(settings_.patterns.size());
+    return match_counts_[index];
+}
+
+const NamePattern* FileSelection::selecting_pattern(std::string_view full_name, std::size_t name_part) const {
     std::string_view file_name = full_name.substr(name_part);
-    for (NamePattern& p : settings_.patterns) {
+    for (const NamePattern& p : settings_.patterns) {
         std::string_view pattern = p.pattern;
         bool selected;
         switch (settings_.sw(Switch::r)) {
@@ -64,7 +74,7 @@ NamePattern* FileSelection::selecting_pattern(std::string_view full_name, std::s
 }
 
 void FileSelection::collect_files() {
-    for (NamePattern& p : settings_.patterns) {
+    for (const NamePattern& p : settings_.patterns) {
         std::string path;
         std::size_t stored_start;
         if (has_drive(p.pattern)) {
@@ -92,7 +102,7 @@ void FileSelection::collect_files() {
         default:
             break;
         }
-        p.match_count = search(path, file_pattern, stored_start);
+        match_count_of(p) = search(path, file_pattern, stored_start);
     }
 }
 
@@ -106,7 +116,7 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             // A link to a directory is not followed: no cycles.
             if (settings_.sw(Switch::r) == 0 || e.name[0] == '.' || e.is_link_to_directory) continue;
             std::string inner = directory + e.name + "/*.*";
-            if (inner.size() >= PATH_MAX) fatal_error(msg::path_too_long, inner);
+            if (inner.size() >= PATH_MAX) fatal_error(Failure::path_too_long, inner);
             found += search(inner, file_pattern, stored_start);
             continue;
         }
@@ -147,7 +157,7 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
     if (!added) {
         // The same file met twice, or two files that the dropped components made namesakes.
         if (same_disk_file(candidates_[at->second].disk_path, c.disk_path)) return;
-        fatal_error(msg::same_names, std::string(c.stored_name()));
+        fatal_error(Failure::same_names, std::string(c.stored_name()));
     }
     candidates_.push_back(std::move(c));
     progress_.count_candidate();
@@ -166,18 +176,18 @@ const CandidateFile* FileSelection::candidate_named(std::string_view full_name) 
     return at == by_stored_name_.end() ? nullptr : &candidates_[at->second];
 }
 
-void FileSelection::report_unmatched_patterns() {
+bool FileSelection::report_unmatched_patterns() const {
     std::uint64_t total = 0;
-    for (const NamePattern& p : settings_.patterns) total += p.match_count;
-    if (total == 0) fatal_error(msg::no_file_found);
+    for (std::size_t i = 0; i < settings_.patterns.size(); ++i) total += match_count(i);
+    if (total == 0) fatal_error(Failure::no_file_found);
     bool first = true;
-    for (const NamePattern& p : settings_.patterns) {
-        if (p.match_count != 0) continue;
+    for (std::size_t i = 0; i < settings_.patterns.size(); ++i) {
+        if (match_count(i) != 0) continue;
         if (first) print_message("\n");
         first = false;
-        print_message("%s : '%s'\n", msg::cant_find_file, p.pattern.c_str());
-        settings_.exit_status = 1;
+        print_message("%s : '%s'\n", msg::cant_find_file, settings_.patterns[i].pattern.c_str());
     }
+    return !first;
 }
 
 }  // namespace zok

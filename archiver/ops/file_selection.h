@@ -31,7 +31,7 @@ struct CandidateFile {
 // Which members and which disk files the command line's names select.
 class FileSelection {
 public:
-    FileSelection(Settings& settings, ProgressState& progress, const TimeZone& zone)
+    FileSelection(const Settings& settings, ProgressState& progress, const TimeZone& zone)
         : settings_(settings), progress_(progress), zone_(zone) {}
 
     // The base directory of the first pattern that selects the member, or null.
@@ -47,22 +47,28 @@ public:
     CandidateFile* find_candidate(std::string_view full_name);
     // The same without marking it.
     const CandidateFile* candidate_named(std::string_view full_name) const;
-    void report_unmatched_patterns();
+    // Members or files the pattern at this place of the settings selected.
+    std::uint64_t match_count(std::size_t pattern) const;
+    // Names the patterns that selected nothing (fatal when none selected anything); true
+    // when there was one.
+    bool report_unmatched_patterns() const;
 
     std::vector<CandidateFile>& candidates() { return candidates_; }
 
 private:
     std::uint64_t search(std::string& path, const std::string& file_pattern, std::size_t stored_start);
     bool ignore_case() const { return settings_.sw(Switch::i) == 0; }
-    NamePattern* selecting_pattern(std::string_view full_name, std::size_t name_part) const;
+    const NamePattern* selecting_pattern(std::string_view full_name, std::size_t name_part) const;
+    std::uint64_t& match_count_of(const NamePattern& pattern);
 
-    Settings& settings_;
+    const Settings& settings_;
     ProgressState& progress_;
     const TimeZone& zone_;
     std::vector<CandidateFile> candidates_;
     std::optional<FileIdentity> excluded_;
     // Position in candidates_ by stored name, so that each look-up is one step.
     std::unordered_map<std::string, std::size_t> by_stored_name_;
+    std::vector<std::uint64_t> match_counts_;  // by pattern, grown when first counted
     bool climbing_noticed_ = false;  // the notice on dropped name components is given once
 };
 

@@ -65,7 +65,7 @@ FreezeAhead::FreezeAhead(unsigned method, unsigned workers, std::string director
                 try {
                     freeze(codec, path, directory_, frozen, stopping);
                 } catch (const FatalError& e) {
-                    if (e.message == msg::ctrl_break) throw;
+                    if (e.kind == Failure::ctrl_break) throw;
                 }
             }) {}
 

@@ -4,7 +4,6 @@
 
 #include "base/console.h"
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/copy.h"
@@ -65,16 +64,16 @@ void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, 
 }
 
 void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead) {
-    Settings& s = run.settings;
+    const Settings& s = run.settings;
     MemberHeader& h = run.header;
     FileStream& file = run.state.extract;
     FileStream& temp = run.state.temporary;
 
     h.full_name = stored_name;
     h.name_part = name_part_of(stored_name);
-    if (!file.open_regular(path)) fatal_error(msg::no_file_found, path);
+    if (!file.open_regular(path)) fatal_error(Failure::no_file_found, path);
     std::uint64_t size = file.size();
-    if (size > 0xFFFFFFFFu) fatal_error(msg::file_too_large, path);
+    if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
     if (run.chosen_method == -1) choose_method(run);
 
     std::uint16_t attribute = attributes_of(path);
@@ -83,10 +82,9 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
     h.level = static_cast<std::int16_t>(s.sw(Switch::h));
     h.extension_byte = 0;
     h.original_size = h.packed_size = static_cast<std::uint32_t>(size);
-    h.method = {'-', 'q', 'z', '5', '-'};
 
     auto chosen = static_cast<unsigned>(run.chosen_method);
-    unsigned bits = chosen == method_qz1 || chosen == method_qz4 ? 12 : 13;
+    unsigned bits = progress_block_bits(chosen);
     run.progress.begin_item("Freezing", stored_name, h.name(), path);
     run.progress.start_indicator(false, s.stdout_redirected, h.original_size, bits);
     run.progress.reset_ticks();
@@ -96,6 +94,7 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
     if (method == method_stored && ahead != nullptr) ahead->forget(path);
     std::uint16_t crc = 0;
     if (method > 0) {
+        h.set_method_id(method_table[method].identifier);
         build_member_header(h, run.zone, s.path_delimiter);
         write_member_header(temp, h);
         CodecJob job;
@@ -125,7 +124,7 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
         }
         h.packed_size = job.packed_size;
     }
-    h.method[3] = static_cast<char>('0' + method);
+    h.set_method_id(method_table[method].identifier);
     if (method == method_stored) {
         h.packed_size = h.original_size;
         build_member_header(h, run.zone, s.path_delimiter);

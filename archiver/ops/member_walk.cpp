@@ -13,7 +13,7 @@ bool read_next(FileStream& archive, MemberHeader& h, const Run& run, bool first)
         if (first) h.header_offset = find_first_header(archive, h, run.zone);
         return read_member_header(archive, h, run.zone) == HeaderRead::member;
     } catch (const FatalError& e) {
-        if (e.message == msg::ctrl_break) throw;
+        if (e.kind == Failure::ctrl_break) throw;
         return false;
     }
 }

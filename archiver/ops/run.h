@@ -32,7 +32,9 @@ struct RunState {
 
 // Everything one run of the archiver works on.
 struct Run {
-    Settings settings;
+    explicit Run(Settings given) : settings(std::move(given)) {}
+
+    const Settings settings;
     RunState state;
     MemberHeader header;
     TimeZone zone = TimeZone::from_environment();
@@ -42,6 +44,7 @@ struct Run {
     Codec codec;
     std::int32_t newest_member_time = 0;
     int chosen_method = -1;  // the method of every compressed member of the run, once chosen
+    int exit_status = 0;     // 1 once a pattern selected nothing or a member failed its CRC
 };
 
 // Thrown to end the run at once with a status and no message (help text, "N" to a question).
@@ -50,7 +53,8 @@ struct ExitRequest {
 };
 
 // The clean-up after a fatal error: old archive back, temporary archive and a partly
-// extracted file deleted, the message printed. Returns the exit status.
-int finish_after_fatal(Run& run, const FatalError& error);
+// extracted file deleted, the message printed. Returns the exit status. `run` is null
+// when the error came before the run began (on the command line).
+int finish_after_fatal(Run* run, const FatalError& error);
 
 }  // namespace zok

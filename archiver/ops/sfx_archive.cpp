@@ -130,7 +130,7 @@ void finish_sfx(Run& run, const std::string& base_directory) {
     }
     // The old file stays until the rename replaces it, so that nothing is lost when no
     // member was copied or the program is made from that very file.
-    if ((existing->attribute & (attr::read_only | attr::directory)) != 0) fatal_error(msg::read_only, path);
+    if ((existing->attribute & (attr::read_only | attr::directory)) != 0) fatal_error(Failure::read_only, path);
 }
 
 unsigned MakeSfx::member(Run& run, const std::string* match) {

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "system/files.h"
 
 namespace zok {
@@ -127,8 +126,8 @@ void FileStream::discard() {
     close();
 }
 
-void FileStream::fail_read() const { fatal_error(msg::cant_read_file, report_name_); }
-void FileStream::fail_write() const { fatal_error(msg::cant_write_file, report_name_); }
+void FileStream::fail_read() const { fatal_error(Failure::cant_read_file, report_name_); }
+void FileStream::fail_write() const { fatal_error(Failure::cant_write_file, report_name_); }
 
 int FileStream::refill_and_get() {
     if (write_pos_ > 0) flush();

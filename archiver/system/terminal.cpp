@@ -11,7 +11,6 @@
 
 #include "base/console.h"
 #include "base/fatal.h"
-#include "base/messages.h"
 
 namespace zok {
 namespace {
@@ -72,7 +71,7 @@ char ask_yes_no() {
         auto key = read_console_key();
         check_break();
         char answer = key ? static_cast<char>(std::toupper(*key)) : 'N';
-        if (key && *key == 3) fatal_error(msg::ctrl_break);
+        if (key && *key == 3) fatal_error(Failure::ctrl_break);
         if (answer == 'Y' || answer == 'N') {
             print_message("%c\n", answer);
             return answer;

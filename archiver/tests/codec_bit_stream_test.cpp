@@ -29,7 +29,7 @@ TEST(CodecBitReader, LooksAheadPastThePackedSizeButNeverUsesIt) {
         context.check_member_end();
         ADD_FAILURE() << "a bit past the member was used";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.message, "Broken archive.");
+        EXPECT_EQ(e.kind, Failure::broken_archive);
         EXPECT_EQ(e.name, "ARCHIVE.LZH");
     }
     // A reader that goes on stops by itself within a few bytes.
@@ -54,7 +54,7 @@ TEST(CodecBitReader, MissingBytesAreAReadErrorOnceUsed) {
         context.check_member_end();
         ADD_FAILURE() << "no error";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.message, "Can't read file");
+        EXPECT_EQ(e.kind, Failure::cant_read_file);
         EXPECT_EQ(e.name, "ARCHIVE.LZH");
     }
 }

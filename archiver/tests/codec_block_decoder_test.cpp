@@ -123,7 +123,7 @@ TEST(CodecBlockDecoder, DamagedTablesAreABrokenArchive) {
             decode_qz5(out.finish(), 10);
             ADD_FAILURE() << "no error";
         } catch (const FatalError& e) {
-            EXPECT_EQ(e.message, "Broken archive.");
+            EXPECT_EQ(e.kind, Failure::broken_archive);
             EXPECT_EQ(e.name, "ARCHIVE.LZH");
         }
     }

@@ -3,7 +3,6 @@
 #include <numeric>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "codec_test_support.h"
 #include "ring_encoders.h"
 
@@ -76,7 +75,7 @@ TEST(Lz5, DataEndingBeforeTheOriginalSizeAreBroken) {
             decode(method_lz5, c.packed, c.original_size);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const zok::FatalError& e) {
-            EXPECT_EQ(e.message, zok::msg::broken_archive) << c.name;
+            EXPECT_EQ(e.kind, zok::Failure::broken_archive) << c.name;
         }
     }
 }

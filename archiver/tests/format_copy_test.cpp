@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "format/copy.h"
 #include "format_support.h"
 
@@ -73,7 +72,7 @@ TEST(CopyBytes, ShortReadIsFatalWithTheSourceName) {
         copy_bytes(source.stream, &out, 11, crc, nullptr, 13);
         FAIL() << "a short read went unnoticed";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.message, msg::cant_read_file);
+        EXPECT_EQ(e.kind, Failure::cant_read_file);
         EXPECT_EQ(e.name, "TEST.LZH");
     }
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "format/copy.h"
 #include "format/member_header.h"
 #include "format_support.h"
@@ -329,7 +328,7 @@ TEST(MemberHeader, NamesTooLongForTheLevelAreRefused) {
                 header_for(m);
                 ADD_FAILURE() << "built a header that cannot hold its name";
             } catch (const FatalError& e) {
-                EXPECT_EQ(e.message, msg::path_too_long);
+                EXPECT_EQ(e.kind, Failure::path_too_long);
                 EXPECT_EQ(e.name, c.name);
             }
             continue;

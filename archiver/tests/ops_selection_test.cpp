@@ -108,7 +108,11 @@ TEST_F(Selection, MemberMatchingFollowsSwitchesRAndP) {
     EXPECT_TRUE(selects("SRC/A.C"));
     EXPECT_TRUE(selects("SRC/SUB/B.C"));
     EXPECT_FALSE(selects("LIB/C.C"));
-    EXPECT_EQ(settings.patterns[0].match_count, 2);
+    // Counts belong to one run's patterns: a selection made for them starts from zero.
+    FileSelection counting(settings, progress, zone);
+    for (std::string_view member : {"SRC/A.C", "SRC/SUB/B.C", "LIB/C.C"})
+        counting.match_member_name(member, name_part_of(member));
+    EXPECT_EQ(counting.match_count(0), 2u);
 }
 
 TEST_F(Selection, CollectsFilesWithTheirStoredNames) {
