@@ -16,29 +16,51 @@ std::optional<unsigned> find_method(std::string_view identifier) {
     return std::nullopt;
 }
 
+namespace {
+
+// Whether a routine is there is said apart from its address: some builds (sanitizers)
+// cannot compare a function's address with null at compile time.
+struct DecoderEntry {
+    DecodeRoutine routine;
+    bool present;
+};
+
+template <class Decoder>
+constexpr DecoderEntry decoder_of{&run_decoder<Decoder>, true};
+constexpr DecoderEntry plain_copy{nullptr, false};
+
 // Kept apart from the method table so that it need not know the codec's templates; the
 // assertion below ties the two together.
-constexpr std::array<DecodeRoutine, method_table.size()> decoders{
-    nullptr,                    // -qz0- plain copy
-    &run_decoder<Qz1Decoder>,   // -qz1-
-    &run_decoder<Qz2Decoder>,   // -qz2-
-    &run_decoder<Qz3Decoder>,   // -qz3-
-    &run_decoder<BlockDecoder>, // -qz4-
-    &run_decoder<BlockDecoder>, // -qz5-
-    &run_decoder<LzsDecoder>,   // -lzs-
-    &run_decoder<Lz5Decoder>,   // -lz5-
-    nullptr,                    // -lz4- plain copy
+constexpr std::array<DecoderEntry, method_table.size()> decoders{
+    plain_copy,                 // -qz0-
+    decoder_of<Qz1Decoder>,     // -qz1-
+    decoder_of<Qz2Decoder>,     // -qz2-
+    decoder_of<Qz3Decoder>,     // -qz3-
+    decoder_of<BlockDecoder>,   // -qz4-
+    decoder_of<BlockDecoder>,   // -qz5-
+    decoder_of<LzsDecoder>,     // -lzs-
+    decoder_of<Lz5Decoder>,     // -lz5-
+    plain_copy,                 // -lz4-
 };
 
 // Every method that is not a plain copy has a decoder, and only those.
 constexpr bool decoders_match_methods() {
     for (std::size_t i = 0; i < method_table.size(); ++i)
-        if ((decoders[i] == nullptr) != method_table[i].stored) return false;
+        if (decoders[i].present == method_table[i].stored) return false;
     return true;
 }
 static_assert(decoders_match_methods());
 
-const std::array<DecodeRoutine, method_table.size()> decoder_routines = decoders;
+constexpr std::array<DecodeRoutine, method_table.size()> routines_of(
+    const std::array<DecoderEntry, method_table.size()>& entries) {
+    std::array<DecodeRoutine, method_table.size()> routines{};
+    for (std::size_t i = 0; i < entries.size(); ++i) routines[i] = entries[i].routine;
+    return routines;
+}
+
+}  // namespace
+
+const std::array<DecodeRoutine, method_table.size()> decoder_routines = routines_of(decoders);
 
 const std::array<EncodeRoutine, method_table.size()> encoder_routines{
     nullptr,                    // -qz0- plain copy
