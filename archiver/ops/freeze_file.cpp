@@ -43,7 +43,7 @@ bool is_stored_extension(const Run& run, std::string_view name_part) {
     return false;
 }
 
-void freeze_candidate(Run& run, const CandidateFile& candidate, FreezeAhead* ahead) {
+void freeze_candidate(Run& run, const CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead) {
     freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()), ahead);
 }
 
@@ -63,7 +63,8 @@ void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, 
     ahead.plan(path, size);
 }
 
-void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead) {
+void freeze_file(Run& run, const std::string& path, const std::string& stored_name,
+                 std::unique_ptr<FreezeAhead>& ahead) {
     const Settings& s = run.settings;
     MemberHeader& h = run.header;
     FileStream& file = run.state.extract;
@@ -103,8 +104,12 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
         job.original_size = h.original_size;
         job.progress = &run.progress;
         std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
-        // A file the worker could not compress, or that changed its size since, is compressed here.
-        if (frozen != nullptr && (!frozen->complete || frozen->original_size != h.original_size)) frozen.reset();
+        if (frozen != nullptr && !frozen->complete) {
+            frozen.reset();
+            ahead.reset();
+        }
+        // A file that changed its size since the worker read it is read again.
+        if (frozen != nullptr && frozen->original_size != h.original_size) frozen.reset();
         if (frozen != nullptr) {
             for (std::uint32_t i = 0; i < frozen->ticks; ++i) run.progress.indicator_tick('o');
             job.packed_size = frozen->packed_size;

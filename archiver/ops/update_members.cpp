@@ -80,7 +80,7 @@ void UpdateMembers::before_members(Run& run) {
 unsigned UpdateMembers::member(Run& run, const std::string*) {
     CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
     if (candidate != nullptr && replaces(run, run.header.time, candidate->time)) {
-        freeze_candidate(run, *candidate, ahead_.get());
+        freeze_candidate(run, *candidate, ahead_);
         return 1;
     }
     if (candidate != nullptr) run.progress.count_item();
@@ -91,7 +91,7 @@ unsigned UpdateMembers::after_members(Run& run) {
     unsigned added = 0;
     for (const CandidateFile& candidate : run.selection.candidates()) {
         if (candidate.done) continue;
-        freeze_candidate(run, candidate, ahead_.get());
+        freeze_candidate(run, candidate, ahead_);
         ++added;
     }
     ahead_.reset();
@@ -121,7 +121,7 @@ unsigned FreshenMembers::member(Run& run, const std::string* match) {
         run.progress.skip_item(msg::not_regular_file, run.header.full_name, run.header.name());
     if (file.freshening != Freshening::newer) return keep_member(run);
     std::string stored_name = run.header.full_name;
-    freeze_file(run, file.path, stored_name, ahead_.get());
+    freeze_file(run, file.path, stored_name, ahead_);
     return 1;
 }
 
