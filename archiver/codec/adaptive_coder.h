@@ -36,7 +36,8 @@ class Qz2Decoder {
 public:
     void open(DecoderContext& context);
     unsigned next_symbol() { return next_symbol_adaptive(model_, *bits_); }
-    // next_distance_adaptive
+    // The position's high bits through the position tree, which first takes in the positions
+    // the restored bytes have made reachable; six low bits follow as they are.
     unsigned next_distance(unsigned) {
         model_.grow_pos_tree(*restored_count_);
         const int leaf = model_.walk(AdaptiveModel::pos_root, [this] { return static_cast<int>(bits_->take_bits(1)); });
