@@ -12,10 +12,10 @@ namespace zok {
 // next_symbol_adaptive: walks the character tree bit by bit, updates the model, and widens
 // the escape symbol by 8 more bits.
 inline unsigned next_symbol_adaptive(AdaptiveModel& model, BitReader& bits) {
-    int s = model.walk(0, [&bits] { return static_cast<int>(bits.take_bits(1)); });
-    model.count_char(s);
-    if (s == model.escape_symbol()) s += static_cast<int>(bits.take_bits(8));
-    return static_cast<unsigned>(s);
+    int symbol = model.walk(0, [&bits] { return static_cast<int>(bits.take_bits(1)); });
+    model.count_char(symbol);
+    if (symbol == model.escape_symbol()) symbol += static_cast<int>(bits.take_bits(8));
+    return static_cast<unsigned>(symbol);
 }
 
 // -qz1-: adaptive characters, positions from the fixed table 0.

@@ -60,10 +60,10 @@ unsigned CodeBuilder::build_code(unsigned n, std::uint16_t* freq, std::uint8_t* 
 
     std::array<std::uint32_t, 18> start{};
     for (unsigned i = 1; i <= 16; ++i) start[i + 1] = start[i] + (std::uint32_t{length_count_[i]} << (16 - i));
-    for (unsigned s = 0; s < n; ++s) {
-        if (lengths[s] == 0) continue;
-        codes[s] = static_cast<std::uint16_t>(start[lengths[s]]);
-        start[lengths[s]] += 1u << (16 - lengths[s]);
+    for (unsigned symbol = 0; symbol < n; ++symbol) {
+        if (lengths[symbol] == 0) continue;
+        codes[symbol] = static_cast<std::uint16_t>(start[lengths[symbol]]);
+        start[lengths[symbol]] += 1u << (16 - lengths[symbol]);
     }
     return root;
 }
@@ -225,7 +225,7 @@ void BlockEncoder::count_length_symbols(unsigned n) {
 
 void BlockEncoder::write_char_lengths(unsigned n) {
     bits_->emit_bits(block::char_count_bits, n);
-    auto put = [this](unsigned s) { bits_->emit_code(aux_lengths_[s], aux_codes_[s]); };
+    auto put = [this](unsigned symbol) { bits_->emit_code(aux_lengths_[symbol], aux_codes_[symbol]); };
     unsigned i = 0;
     while (i < n) {
         unsigned k = char_lengths_[i++];

@@ -93,12 +93,12 @@ unsigned SlidingDictionary::child(unsigned q, unsigned c) const {
 
 void SlidingDictionary::make_child(unsigned q, unsigned c, unsigned r) {
     Record* node = table_.data();
-    unsigned h = slot(q, c);
-    unsigned t = node[h].link_next;
-    node[h].link_next = static_cast<std::uint16_t>(r);
-    node[r].link_next = static_cast<std::uint16_t>(t);
-    node[t].link_back = static_cast<std::uint16_t>(r);
-    node[r].link_back = static_cast<std::uint16_t>(h);
+    const unsigned head = slot(q, c);
+    const unsigned first = node[head].link_next;
+    node[head].link_next = static_cast<std::uint16_t>(r);
+    node[r].link_next = static_cast<std::uint16_t>(first);
+    node[first].link_back = static_cast<std::uint16_t>(r);
+    node[r].link_back = static_cast<std::uint16_t>(head);
     node[r].node_parent = static_cast<std::uint16_t>(q);
     ++node[q].child_total;
 }
@@ -131,26 +131,26 @@ void SlidingDictionary::remove_leaf() {
     if (r >= size_ || node[r].child_total > 1) return;
 
     // r keeps one child and goes; its newest position is carried up through the pending nodes.
-    unsigned t = node[r].node_recent & position_bits;
-    unsigned s = to_index(t);
+    const unsigned newest = node[r].node_recent & position_bits;
+    unsigned carried = to_index(newest);
     unsigned q = node[r].node_parent;
-    unsigned u;
-    while ((u = node[q].node_recent) & pending) {
-        s = std::max(s, to_index(u & position_bits));
-        node[q].node_recent = static_cast<std::uint16_t>(s | size_);
+    unsigned recent;
+    while ((recent = node[q].node_recent) & pending) {
+        carried = std::max(carried, to_index(recent & position_bits));
+        node[q].node_recent = static_cast<std::uint16_t>(carried | size_);
         q = node[q].node_parent;
     }
     if (q < size_) {
-        s = std::max(s, to_index(u));
-        node[q].node_recent = static_cast<std::uint16_t>(s | size_ | pending);
+        carried = std::max(carried, to_index(recent));
+        node[q].node_recent = static_cast<std::uint16_t>(carried | size_ | pending);
     }
 
-    unsigned x = t;
-    while (node[x].node_parent == 0) x = node[x].link_next;
-    while (node[x].node_parent != r) x = node[x].node_parent;
-    unlink(x);
-    take_place(x, r);
-    node[x].node_parent = node[r].node_parent;
+    // r's remaining child is found from the newest position's leaf upwards; it takes r's place.
+    unsigned kept = leaf_in_tree(newest);
+    while (node[kept].node_parent != r) kept = node[kept].node_parent;
+    unlink(kept);
+    take_place(kept, r);
+    node[kept].node_parent = node[r].node_parent;
     node[r].node_parent = 0;
     node[r].link_next = static_cast<std::uint16_t>(free_node_);
     free_node_ = r;
