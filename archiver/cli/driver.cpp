@@ -137,8 +137,8 @@ void run_archives(Run& run) {
             fatal_error(Failure::read_only, state.archive_name);
         process_archive(run);
     } else {
-        for (const DirEntry& e : found) {
-            state.archive_name = directory + e.name;
+        for (const DirEntry& entry : found) {
+            state.archive_name = directory + entry.name;
             authentic = process_archive(run) || authentic;
         }
     }
