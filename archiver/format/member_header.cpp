@@ -306,55 +306,49 @@ std::uint64_t find_first_header(FileStream& archive, MemberHeader& header, const
     return position;
 }
 
-void build_member_header(MemberHeader& header, const TimeZone& zone, char path_delimiter) {
-    if (header.level != 1 && header.level != 2) header.level = 0;
+namespace {
+
+// Level 2: the time as it is, every name in an extended header. Returns the length so far.
+std::size_t place_level2_fields(MemberHeader& header, std::string_view name, std::string_view directory) {
+    put32(header.raw.data() + offset::time, static_cast<std::uint32_t>(header.time));
+    // The extended headers add_extended_headers writes, and a byte of padding at most.
+    std::size_t needed = offset::level2_extended + extended_overhead + name.size() +
+                         (directory.empty() ? 0 : extended_overhead + directory.size()) +
+                         (header.attribute != plain_attribute ? extended_overhead + 2 : 0) + extended_overhead +
+                         (header.extension_byte != 0 ? 3 : 2) + 1;
+    if (needed > header_buffer_size) fatal_error(Failure::path_too_long, header.full_name);
+    return first_read;
+}
+
+// Levels 0 and 1: the DOS stamp and the name in the base header (level 0: the whole path,
+// with the delimiter asked for). Returns the length so far.
+std::size_t place_base_name(MemberHeader& header, const TimeZone& zone, char path_delimiter, std::string_view name,
+                            std::string_view directory) {
     std::uint8_t* raw = header.raw.data();
-    std::memset(raw, 0, header_buffer_size);
-    raw[offset::attribute] = plain_attribute;
-    raw[offset::level] = static_cast<std::uint8_t>(header.level);
-    put32(raw + offset::original_size, header.original_size);
-
-    std::string directory(header.directory());
-    std::string name(header.name());
-    std::size_t length;
-    if (header.level == 2) {
-        put32(raw + offset::time, static_cast<std::uint32_t>(header.time));
-        length = first_read;
-        // The extended headers written below, and a byte of padding at most.
-        std::size_t needed = offset::level2_extended + extended_overhead + name.size() +
-                             (directory.empty() ? 0 : extended_overhead + directory.size()) +
-                             (header.attribute != plain_attribute ? extended_overhead + 2 : 0) + extended_overhead +
-                             (header.extension_byte != 0 ? 3 : 2) + 1;
-        if (needed > header_buffer_size) fatal_error(Failure::path_too_long, header.full_name);
-    } else {
-        std::string stored = name;
-        if (header.level == 0) {
-            stored = header.full_name;
-            std::replace(stored.begin(), stored.end(), '/', path_delimiter);
-        }
-        // Level 1 adds the OS id and the size of the first extended header to the base header.
-        std::size_t base = offset::file_crc(stored.size()) + 2 + (header.level == 0 ? 0 : 3);
-        std::size_t extended = header.level == 1 ? (directory.empty() ? 0 : directory.size() + extended_overhead) +
-                                                       (extended_overhead + 2) + (extended_overhead + 3)
-                                                 : 0;
-        if (base > base_limit || base + extended > header_buffer_size)
-            fatal_error(Failure::path_too_long, header.full_name);
-        raw[offset::name_length] = static_cast<std::uint8_t>(stored.size());
-        std::memcpy(raw + offset::name, stored.data(), stored.size());
-        header.dos_stamp = time_to_stamp(header.time, zone);
-        put32(raw + offset::time, header.dos_stamp);
-        length = offset::name + stored.size();
-    }
-    length += 2;  // file CRC, filled in by seal_header
-    header.header_crc_position.reset();
-
+    std::string stored(name);
     if (header.level == 0) {
-        raw[offset::base_length] = static_cast<std::uint8_t>(length - 2);
-        raw[offset::attribute] = static_cast<std::uint8_t>(header.attribute);
-        header.header_size = static_cast<std::uint16_t>(length);
-        seal_header(header);
-        return;
+        stored = header.full_name;
+        std::replace(stored.begin(), stored.end(), '/', path_delimiter);
     }
+    // Level 1 adds the OS id and the size of the first extended header to the base header.
+    std::size_t base = offset::file_crc(stored.size()) + 2 + (header.level == 0 ? 0 : 3);
+    std::size_t extended = header.level == 1 ? (directory.empty() ? 0 : directory.size() + extended_overhead) +
+                                                   (extended_overhead + 2) + (extended_overhead + 3)
+                                             : 0;
+    if (base > base_limit || base + extended > header_buffer_size)
+        fatal_error(Failure::path_too_long, header.full_name);
+    raw[offset::name_length] = static_cast<std::uint8_t>(stored.size());
+    std::memcpy(raw + offset::name, stored.data(), stored.size());
+    header.dos_stamp = time_to_stamp(header.time, zone);
+    put32(raw + offset::time, header.dos_stamp);
+    return offset::name + stored.size();
+}
+
+// Levels 1 and 2: the OS id, then the extended headers (level 2 the name; the directory, the
+// attributes other than plain, and the header CRC). Returns the header's length.
+std::size_t add_extended_headers(MemberHeader& header, std::size_t length, std::string_view name,
+                                 std::string directory) {
+    std::uint8_t* raw = header.raw.data();
     header.os_id = 'M';
     raw[length++] = header.os_id;
     if (header.level == 1) raw[offset::base_length] = static_cast<std::uint8_t>(length);  // with the size field to come
@@ -379,6 +373,31 @@ void build_member_header(MemberHeader& header, const TimeZone& zone, char path_d
     if (header.level == 2) {
         if ((length & 0xFF) == 0) raw[length++] = 0;  // a first byte 0 would read as the end mark
         put16(raw + offset::header_length, static_cast<std::uint32_t>(length));
+    }
+    return length;
+}
+
+}  // namespace
+
+void build_member_header(MemberHeader& header, const TimeZone& zone, char path_delimiter) {
+    if (header.level != 1 && header.level != 2) header.level = 0;
+    std::uint8_t* raw = header.raw.data();
+    std::memset(raw, 0, header_buffer_size);
+    raw[offset::attribute] = plain_attribute;
+    raw[offset::level] = static_cast<std::uint8_t>(header.level);
+    put32(raw + offset::original_size, header.original_size);
+    header.header_crc_position.reset();
+
+    std::string directory(header.directory());
+    std::string name(header.name());
+    std::size_t length = header.level == 2 ? place_level2_fields(header, name, directory)
+                                           : place_base_name(header, zone, path_delimiter, name, directory);
+    length += 2;  // file CRC, filled in by seal_header
+    if (header.level == 0) {
+        raw[offset::base_length] = static_cast<std::uint8_t>(length - 2);
+        raw[offset::attribute] = static_cast<std::uint8_t>(header.attribute);
+    } else {
+        length = add_extended_headers(header, length, name, std::move(directory));
     }
     header.header_size = static_cast<std::uint16_t>(length);
     seal_header(header);
