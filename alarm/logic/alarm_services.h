@@ -22,10 +22,10 @@ public:
     virtual int TextWidth(const std::u16string& line) const = 0;
 };
 
-// Transfer record of the dialog ALRMEDIT.
+// Transfer record of the dialog ALRMEDIT; the time field holds kTimeLength characters
+// (line_rules.h).
 struct EditorRecord {
     static constexpr int kTextLength = 255;
-    static constexpr int kTimeLength = 5;
 
     std::u16string Text;
     std::uint16_t Alarm = 0;

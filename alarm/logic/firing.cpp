@@ -39,7 +39,7 @@ void AlarmLogic::CheckAlarm()
         return;
     inTimer_ = true;
     const desktop::TimeOfDay now = services_.clock.Now();
-    const auto nowValue = static_cast<std::uint16_t>(now.hour * 256 + now.minute % 256);
+    const std::uint16_t nowValue = TimeValue(static_cast<unsigned>(now.hour), static_cast<unsigned>(now.minute));
     if (nowValue >= nextAlarm_) {
         // Held by id: a hand-over during the boxes may put new lines in front of it.
         const std::uint64_t firing = list_.LineId(0);

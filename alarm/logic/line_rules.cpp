@@ -50,10 +50,7 @@ bool IsRunLine(std::u16string_view line)
     return line.find(kRunWord) != std::u16string_view::npos;
 }
 
-std::uint16_t LineTime(std::u16string_view line)
-{
-    return static_cast<std::uint16_t>(DecimalPair(line, 0) * 256 + DecimalPair(line, 3) % 256);
-}
+std::uint16_t LineTime(std::u16string_view line) { return TimeValue(DecimalPair(line, 0), DecimalPair(line, 3)); }
 
 std::u16string_view CommandOfLine(std::u16string_view line)
 {

@@ -14,8 +14,12 @@ std::u16string BuildLine(unsigned hour, unsigned minute, bool alarm, bool run, s
 bool IsAlarmLine(std::u16string_view line);
 bool IsRunLine(std::u16string_view line);
 
-// hour × 256 + minute from the first five characters; a pair that is not a
-// decimal number counts as 0.
+// A time as the alarm compares times: hour × 256 + minute.
+inline std::uint16_t TimeValue(unsigned hour, unsigned minute) {
+    return static_cast<std::uint16_t>(hour * 256 + minute % 256);
+}
+
+// TimeValue of the first five characters; a pair that is not a decimal number counts as 0.
 std::uint16_t LineTime(std::u16string_view line);
 
 // What follows "Ausführen" and the one character after it.

@@ -1,6 +1,8 @@
 #include "resources.h"
 
 #include "alarm_constants.h"
+#include "alarm_services.h"
+#include "line_rules.h"
 #include "message_box.h"
 
 namespace alrm {
@@ -21,11 +23,11 @@ constexpr desktop::MenuCommand kMenu[] = {
 
 constexpr desktop::ControlTemplate kEditControls[] = {
     {IDC_STATIC, ControlKind::LeftText, u"&Text:", 5, 6, 19, 10},
-    {IDC_TEXT, ControlKind::Edit, u"", 26, 6, 204, 12, 255},
+    {IDC_TEXT, ControlKind::Edit, u"", 26, 6, 204, 12, EditorRecord::kTextLength},
     {IDC_ALARM, ControlKind::CheckBox, u"&Wecken", 5, 30, 48, 12},
     {IDC_RUN, ControlKind::CheckBox, u"A&usführen", 5, 45, 56, 12},
     {IDC_STATIC, ControlKind::LeftText, u"&Zeit:", 65, 30, 18, 11},
-    {IDC_TIME, ControlKind::Edit, u"", 83, 30, 28, 13, 5},
+    {IDC_TIME, ControlKind::Edit, u"", 83, 30, 28, 13, static_cast<int>(kTimeLength)},
     {IDOK, ControlKind::DefaultPushButton, u"O&k", 125, 45, 32, 12},
     {IDCANCEL, ControlKind::PushButton, u"&Abbrechen", 172, 45, 56, 12},
 };

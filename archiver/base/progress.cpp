@@ -11,10 +11,10 @@ namespace zok {
 void ProgressState::begin_item(std::string_view verb, std::string_view stored_name, std::string_view name_part,
                                std::string_view alternative_name) {
     verb_ = verb;
-    std::uint8_t l = settings_.sw(Switch::l);
-    name_ = l != 0 ? stored_name : name_part;
-    if (!alternative_name.empty() && l == 2) name_ = alternative_name;
-    width_ = l != 0 ? 67 : 57;
+    const std::uint8_t long_names = settings_.sw(Switch::l);
+    name_ = long_names != 0 ? stored_name : name_part;
+    if (!alternative_name.empty() && long_names == 2) name_ = alternative_name;
+    width_ = long_names != 0 ? 67 : 57;
     ++item_number_;
 }
 

@@ -15,8 +15,8 @@ enum class Switch : std::uint8_t { r, p, x, m, a, c, n, t, u, v, w, i, h, o, z, 
 class SwitchSettings {
 public:
     SwitchSettings() { values_[static_cast<int>(Switch::h)] = 1; }
-    std::uint8_t operator[](Switch s) const { return values_[static_cast<int>(s)]; }
-    std::uint8_t& operator[](Switch s) { return values_[static_cast<int>(s)]; }
+    std::uint8_t operator[](Switch which) const { return values_[static_cast<int>(which)]; }
+    std::uint8_t& operator[](Switch which) { return values_[static_cast<int>(which)]; }
 
 private:
     std::array<std::uint8_t, switch_letters.size()> values_{};
@@ -42,7 +42,7 @@ struct Settings {
     bool names_from_file = false;
     bool stdout_redirected = false;
 
-    std::uint8_t sw(Switch s) const { return switches[s]; }
+    std::uint8_t sw(Switch which) const { return switches[which]; }
 };
 
 }  // namespace zok

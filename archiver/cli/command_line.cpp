@@ -75,8 +75,11 @@ std::FILE* open_response_file(const char* name) {
 }
 
 class CommandLine {
+    // What the next word that is not a switch or a response file stands for.
+    enum class Expected { command, archive_name, first_file_name, more_file_names };
+
 public:
-    CommandLine(Settings& settings, int argc, char** argv) : s_(settings), argc_(argc), argv_(argv) {}
+    CommandLine(Settings& settings, int argc, char** argv) : settings_(settings), argc_(argc), argv_(argv) {}
 
     void gather() {
         answer_help_or_version();
@@ -99,18 +102,18 @@ private:
             std::string value(tmp);
             std::size_t begin = value.find_first_not_of(" \t");
             if (begin != std::string::npos) {
-                s_.work_directory = value.substr(begin, value.find_first_of(" \t", begin) - begin);
-                s_.switches[Switch::w] = 1;
+                settings_.work_directory = value.substr(begin, value.find_first_of(" \t", begin) - begin);
+                settings_.switches[Switch::w] = 1;
             }
         }
         const char* env = std::getenv("ZOK");
         if (env == nullptr) env = std::getenv("ZOKER");
         if (env != nullptr) environment_text_ = env;
         if (!is_terminal(0)) {
-            s_.names_from_file = true;
+            settings_.names_from_file = true;
             name_stream_ = std::make_unique<WordStream>(stdin);
         }
-        s_.stdout_redirected = !is_terminal(1);
+        settings_.stdout_redirected = !is_terminal(1);
     }
 
     std::optional<std::string> next_word() {
@@ -123,7 +126,7 @@ private:
             if (end > begin) return environment_text_.substr(begin, end - begin);
         }
         if (response_file_ && response_file_->is_open()) {
-            s_.names_from_file = true;
+            settings_.names_from_file = true;
             response_file_consulted_ = true;
             if (auto word = response_file_->read_word()) return word;
         }
@@ -135,7 +138,7 @@ private:
     }
 
     void classify(const std::string& word) {
-        bool dash_names = s_.sw(Switch::dash) != 0;
+        bool dash_names = settings_.sw(Switch::dash) != 0;
         if (!word.empty() && word[0] == '-' && !dash_names) {
             parse_switch_token(word.substr(1));
             return;
@@ -146,25 +149,25 @@ private:
             response_file_ = std::make_unique<WordStream>(file);
             return;
         }
-        if (token_state_ == -2) {
+        if (expected_ == Expected::command) {
             char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-            token_state_ = -1;
+            expected_ = Expected::archive_name;
             if (word.size() > 1 || command_letters.find(letter) == std::string_view::npos) {
-                s_.command = 'L';
+                settings_.command = 'L';
             } else {
-                s_.modifying = modifying_commands.find(letter) != std::string_view::npos;
-                s_.command = letter;
+                settings_.modifying = modifying_commands.find(letter) != std::string_view::npos;
+                settings_.command = letter;
                 if (letter == 'X') {
-                    s_.command = 'E';
-                    s_.switches[Switch::m] = 1;
-                    s_.switches[Switch::x] = 1;
+                    settings_.command = 'E';
+                    settings_.switches[Switch::m] = 1;
+                    settings_.switches[Switch::x] = 1;
                 }
                 return;
             }
         }
-        if (token_state_ == -1) {
-            s_.archive_name = word;
-            token_state_ = 0;
+        if (expected_ == Expected::archive_name) {
+            settings_.archive_name = word;
+            expected_ = Expected::first_file_name;
             return;
         }
         std::string name = to_slashes(word);
@@ -176,8 +179,8 @@ private:
         pattern.base_directory = base_directory_;
         pattern.name_part = name_part_of(name);
         pattern.pattern = std::move(name);
-        s_.patterns.push_back(std::move(pattern));
-        ++token_state_;
+        settings_.patterns.push_back(std::move(pattern));
+        expected_ = Expected::more_file_names;
     }
 
     void parse_switch_token(const std::string& text) {
@@ -191,36 +194,36 @@ private:
             auto sw = static_cast<Switch>(index);
             std::size_t value = i < text.size() ? value_characters.find(text[i]) : std::string_view::npos;
             if (value != std::string_view::npos) {
-                s_.switches[sw] = static_cast<std::uint8_t>(value / 2);
+                settings_.switches[sw] = static_cast<std::uint8_t>(value / 2);
                 ++i;
             } else if (sw == Switch::z && i < text.size()) {
-                s_.switches[sw] = 2;
+                settings_.switches[sw] = 2;
                 std::string extension = text.substr(i);
                 if (extension[0] == '.') extension.erase(0, 1);
-                s_.store_list.insert(s_.store_list.begin(), extension);
+                settings_.store_list.insert(settings_.store_list.begin(), extension);
                 return;
             } else if (sw == Switch::w && i < text.size()) {
-                s_.work_directory = text.substr(i);
-                s_.switches[sw] = 1;
+                settings_.work_directory = text.substr(i);
+                settings_.switches[sw] = 1;
                 return;
             } else {
-                s_.switches[sw] = s_.switches[sw] == 0 ? 1 : 0;
+                settings_.switches[sw] = settings_.switches[sw] == 0 ? 1 : 0;
             }
         }
     }
 
     void finish() {
-        if (token_state_ == -2) show_help(2);
-        if (token_state_ == -1) fatal_error(Failure::no_archive_name);
-        if (token_state_ == 0) {
-            if (s_.command == 'D' || (s_.names_from_file && !empty_stream_names_nothing()))
+        if (expected_ == Expected::command) show_help(2);
+        if (expected_ == Expected::archive_name) fatal_error(Failure::no_archive_name);
+        if (expected_ == Expected::first_file_name) {
+            if (settings_.command == 'D' || (settings_.names_from_file && !empty_stream_names_nothing()))
                 fatal_error(Failure::no_file_name);
             NamePattern all;
             all.base_directory = base_directory_;
             all.pattern = "+";
-            s_.patterns.push_back(std::move(all));
+            settings_.patterns.push_back(std::move(all));
         }
-        if (s_.sw(Switch::o) != 0) s_.switches[Switch::h] = 0;
+        if (settings_.sw(Switch::o) != 0) settings_.switches[Switch::h] = 0;
         normalise_archive_name();
         settle_command();
     }
@@ -228,12 +231,12 @@ private:
     // A is U that skips the time-stamp check, V is L with path names; the switches given
     // with them do not undo that.
     void settle_command() {
-        if (s_.command == 'A') {
-            s_.switches[Switch::c] = 1;
-            s_.command = 'U';
-        } else if (s_.command == 'V') {
-            s_.switches[Switch::x] = 1;
-            s_.command = 'L';
+        if (settings_.command == 'A') {
+            settings_.switches[Switch::c] = 1;
+            settings_.command = 'U';
+        } else if (settings_.command == 'V') {
+            settings_.switches[Switch::x] = 1;
+            settings_.command = 'L';
         }
     }
 
@@ -242,28 +245,28 @@ private:
     // an empty list never adds or deletes everything.
     bool empty_stream_names_nothing() const {
         return !response_file_consulted_ && !name_stream_had_word_ &&
-               read_only_commands.find(s_.command) != std::string_view::npos;
+               read_only_commands.find(settings_.command) != std::string_view::npos;
     }
 
     void normalise_archive_name() {
-        std::string& name = s_.archive_name;
+        std::string& name = settings_.archive_name;
         for (char& c : name)
             if (c == '\\') c = '/';
         std::size_t last = name_part_of(name);
         std::size_t dot = name.find('.', last);
         if (dot == std::string::npos) {
             name += ".LZH";
-        } else if (upper_cased(name.substr(dot)) != ".LZH" && s_.modifying) {
-            if (s_.sw(Switch::m) == 0) {
+        } else if (upper_cased(name.substr(dot)) != ".LZH" && settings_.modifying) {
+            if (settings_.sw(Switch::m) == 0) {
                 print_message(msg::extension_question, name.c_str());
                 if (ask_yes_no() == 'N') throw ExitRequest{2};
             }
-            s_.switches[Switch::h] = 0;
+            settings_.switches[Switch::h] = 0;
         }
         if (name.size() >= PATH_MAX) fatal_error(Failure::path_too_long, name);
     }
 
-    Settings& s_;
+    Settings& settings_;
     int argc_;
     char** argv_;
     int next_argument_ = 1;
@@ -274,7 +277,7 @@ private:
     bool response_file_consulted_ = false;
     bool name_stream_had_word_ = false;
     std::string base_directory_;
-    int token_state_ = -2;
+    Expected expected_ = Expected::command;
 };
 
 }  // namespace

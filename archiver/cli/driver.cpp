@@ -51,16 +51,16 @@ constexpr std::string_view archive_suffix = ".LZH";
 // The new archive goes to the work directory, else beside the file it replaces, as a last
 // resort into the current directory.
 void create_temporary(Run& run) {
-    RunState& st = run.state;
-    const Settings& s = run.settings;
-    std::string first = directory_part(st.replaced_name);
-    if (s.sw(Switch::w) != 0 && !s.work_directory.empty()) {
-        first = s.work_directory;
+    RunState& state = run.state;
+    const Settings& settings = run.settings;
+    std::string first = directory_part(state.replaced_name);
+    if (settings.sw(Switch::w) != 0 && !settings.work_directory.empty()) {
+        first = settings.work_directory;
         if (first.back() != '/' && first.back() != ':') first += '/';
     }
     for (const std::string& directory : {first, std::string()}) {
-        if (st.temporary.create_unique(directory, archive_suffix)) {
-            st.temporary_name = st.temporary.report_name();
+        if (state.temporary.create_unique(directory, archive_suffix)) {
+            state.temporary_name = state.temporary.report_name();
             return;
         }
     }
@@ -81,64 +81,65 @@ void probe_archive_directory(Run& run) {
 // The rename across file systems failed: copy the new archive to a second temporary file
 // beside the old one, then rename that over it. The old archive is never written to.
 void copy_back(Run& run, std::uint64_t new_size) {
-    RunState& st = run.state;
-    if (free_space_beside(st.replaced_name) < new_size) fatal_error(Failure::copy_back_failed);
+    RunState& state = run.state;
+    if (free_space_beside(state.replaced_name) < new_size) fatal_error(Failure::copy_back_failed);
     print_message("%s", msg::copying_back);
     try {
         FileStream copy;
-        if (!copy.create_unique(directory_part(st.replaced_name), archive_suffix)) fatal_error(Failure::copy_back_failed);
-        st.copy_name = copy.report_name();
-        if (!st.temporary.open_read(st.temporary_name)) fatal_error(Failure::copy_back_failed);
-        copy_bytes(st.temporary, &copy, new_size, run.crc, nullptr, 0);
-        copy_permissions(st.temporary.fd(), copy.fd());
+        if (!copy.create_unique(directory_part(state.replaced_name), archive_suffix))
+            fatal_error(Failure::copy_back_failed);
+        state.copy_name = copy.report_name();
+        if (!state.temporary.open_read(state.temporary_name)) fatal_error(Failure::copy_back_failed);
+        copy_bytes(state.temporary, &copy, new_size, run.crc, nullptr, 0);
+        copy_permissions(state.temporary.fd(), copy.fd());
         if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time, run.zone);
         copy.sync();
         copy.close();
-        st.temporary.close();
-        if (rename_file(st.copy_name, st.replaced_name) != 0) fatal_error(Failure::copy_back_failed);
-        st.copy_name.clear();
+        state.temporary.close();
+        if (rename_file(state.copy_name, state.replaced_name) != 0) fatal_error(Failure::copy_back_failed);
+        state.copy_name.clear();
     } catch (const FatalError&) {
         fatal_error(Failure::copy_back_failed);
     }
-    sync_directory_of(st.replaced_name);
-    remove_own_file(st.temporary_name);
+    sync_directory_of(state.replaced_name);
+    remove_own_file(state.temporary_name);
     print_message("%s", msg::copying_done);
 }
 
 // The new archive takes the old one's place in one step, or not at all.
 void replace_archive(Run& run, std::uint64_t new_size) {
-    RunState& st = run.state;
-    if (rename_file(st.temporary_name, st.replaced_name) != 0) {
+    RunState& state = run.state;
+    if (rename_file(state.temporary_name, state.replaced_name) != 0) {
         copy_back(run, new_size);
         return;
     }
-    st.temporary_name.clear();
-    sync_directory_of(st.replaced_name);
+    state.temporary_name.clear();
+    sync_directory_of(state.replaced_name);
 }
 
 // Takes the archive's lock, opens it and the new archive a command writes, and shows the title.
 void open_archive(Run& run) {
-    const Settings& s = run.settings;
-    RunState& st = run.state;
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
     run.progress.reset_item_counters();
     run.newest_member_time = 0;
-    st.replaced_name = resolve_links(st.archive_name);
-    if (s.modifying) {
-        st.lock.acquire(st.replaced_name, [&] { print_message(msg::waiting_for_lock, st.archive_name.c_str()); });
+    state.replaced_name = resolve_links(state.archive_name);
+    if (settings.modifying) {
+        state.lock.acquire(state.replaced_name, [&] { print_message(msg::waiting_for_lock, state.archive_name.c_str()); });
     }
-    if (st.archive.open_read(st.replaced_name)) st.archive.set_report_name(st.archive_name);
-    bool rewrites = s.modifying || s.command == 'S';
+    if (state.archive.open_read(state.replaced_name)) state.archive.set_report_name(state.archive_name);
+    bool rewrites = settings.modifying || settings.command == 'S';
     if (rewrites) {
-        if (!st.archive.is_open()) probe_archive_directory(run);
+        if (!state.archive.is_open()) probe_archive_directory(run);
         create_temporary(run);
     }
 
-    if (s.sw(Switch::n) == 0) {
-        const char* title = title_of(s.command, st.archive.is_open());
-        if (s.command == 'L')
-            print_output("\n%s archive : %s\n\n", title, st.archive_name.c_str());
+    if (settings.sw(Switch::n) == 0) {
+        const char* title = title_of(settings.command, state.archive.is_open());
+        if (settings.command == 'L')
+            print_output("\n%s archive : %s\n\n", title, state.archive_name.c_str());
         else
-            print_message("\n%s archive : %s\n\n", title, st.archive_name.c_str());
+            print_message("\n%s archive : %s\n\n", title, state.archive_name.c_str());
     }
 }
 
@@ -151,23 +152,23 @@ struct ArchiveWalk {
 // Hands every member to the command, in archive order; a command that writes gets the leading
 // bytes first.
 ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
-    const Settings& s = run.settings;
-    RunState& st = run.state;
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
     ArchiveWalk walk;
-    if (!st.archive.is_open()) {
-        if (!s.modifying) fatal_error(Failure::archive_not_found, st.archive_name);
+    if (!state.archive.is_open()) {
+        if (!settings.modifying) fatal_error(Failure::archive_not_found, state.archive_name);
         return walk;
     }
-    walk.leading = find_first_header(st.archive, run.header, run.zone);
-    if (s.command == 'T' && ends_in_lzh(st.archive_name) && walk.leading != 0)
+    walk.leading = find_first_header(state.archive, run.header, run.zone);
+    if (settings.command == 'T' && ends_in_lzh(state.archive_name) && walk.leading != 0)
         print_message("%s", msg::extra_data_warning);
-    if (s.modifying) {
-        st.archive.seek(0);
-        copy_bytes(st.archive, &st.temporary, walk.leading, run.crc, nullptr, 0);
+    if (settings.modifying) {
+        state.archive.seek(0);
+        copy_bytes(state.archive, &state.temporary, walk.leading, run.crc, nullptr, 0);
     }
     run.header.header_offset = walk.leading;
     for (;;) {
-        HeaderRead read = read_member_header(st.archive, run.header, run.zone);
+        HeaderRead read = read_member_header(state.archive, run.header, run.zone);
         if (read == HeaderRead::damaged) walk.broken = true;
         if (read != HeaderRead::member) return walk;
         const std::string* match = run.selection.match_member_name(run.header.full_name, run.header.name_part);
@@ -178,29 +179,29 @@ ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
 // Completes the new archive and puts it in the old one's place, or deletes what is left
 // empty or unchanged.
 void commit_archive(Run& run, const ArchiveWalk& walk) {
-    const Settings& s = run.settings;
-    RunState& st = run.state;
-    st.temporary.put_byte(0);
-    std::uint64_t new_size = st.temporary.tell();
-    if (s.sw(Switch::t) != 0) set_file_time(st.temporary, run.newest_member_time, run.zone);
-    if (st.archive.is_open()) copy_permissions(st.archive.fd(), st.temporary.fd());
-    st.temporary.sync();
-    st.temporary.close();
-    bool had_archive = st.archive.is_open();
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
+    state.temporary.put_byte(0);
+    std::uint64_t new_size = state.temporary.tell();
+    if (settings.sw(Switch::t) != 0) set_file_time(state.temporary, run.newest_member_time, run.zone);
+    if (state.archive.is_open()) copy_permissions(state.archive.fd(), state.temporary.fd());
+    state.temporary.sync();
+    state.temporary.close();
+    bool had_archive = state.archive.is_open();
     if (had_archive) {
-        if (s.sw(Switch::t) != 0) set_file_time(st.archive, run.newest_member_time, run.zone);
-        st.archive.close();
+        if (settings.sw(Switch::t) != 0) set_file_time(state.archive, run.newest_member_time, run.zone);
+        state.archive.close();
     }
 
     // The leading offset is the old archive's; a self-extracting file that was written
     // holds members whatever its size.
-    bool emptied = s.command != 'S' && new_size - walk.leading <= 1;
+    bool emptied = settings.command != 'S' && new_size - walk.leading <= 1;
     if (walk.changes == 0 || (emptied && !had_archive)) {
-        remove_own_file(st.temporary_name);
+        remove_own_file(state.temporary_name);
     } else if (emptied) {
-        remove_own_file(st.temporary_name);
-        delete_file(st.replaced_name);
-        sync_directory_of(st.replaced_name);
+        remove_own_file(state.temporary_name);
+        delete_file(state.replaced_name);
+        sync_directory_of(state.replaced_name);
     } else {
         replace_archive(run, new_size);
     }
@@ -209,51 +210,51 @@ void commit_archive(Run& run, const ArchiveWalk& walk) {
 }  // namespace
 
 void run_archives(Run& run) {
-    const Settings& s = run.settings;
-    RunState& st = run.state;
-    std::string given = st.archive_name = s.archive_name;
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
+    std::string given = state.archive_name = settings.archive_name;
     std::string directory = directory_part(given);
-    std::vector<DirEntry> found = find_entries(given, filter_for_archives, s.sw(Switch::i) == 0);
-    bool may_create = s.command == 'U' || s.command == 'M';
+    std::vector<DirEntry> found = find_entries(given, filter_for_archives, settings.sw(Switch::i) == 0);
+    bool may_create = settings.command == 'U' || settings.command == 'M';
     if (found.empty() && !may_create) fatal_error(Failure::archive_not_found, given);
 
     bool authentic = false;
-    if (s.modifying) {
+    if (settings.modifying) {
         if (given.find_first_of("*?") != std::string::npos) fatal_error(Failure::archive_not_found, given);
         // Names on disk differ in case from what was typed; the file found is the archive.
-        if (!found.empty()) st.archive_name = directory + found.front().name;
+        if (!found.empty()) state.archive_name = directory + found.front().name;
         if (!found.empty() && (found.front().attribute & attr::read_only) != 0)
-            fatal_error(Failure::read_only, st.archive_name);
+            fatal_error(Failure::read_only, state.archive_name);
         process_archive(run);
     } else {
-        for (const DirEntry& e : found) {
-            st.archive_name = directory + e.name;
+        for (const DirEntry& entry : found) {
+            state.archive_name = directory + entry.name;
             authentic = process_archive(run) || authentic;
         }
     }
-    if (s.command != 'L' && !authentic && run.selection.report_unmatched_patterns()) run.exit_status = 1;
+    if (settings.command != 'L' && !authentic && run.selection.report_unmatched_patterns()) run.exit_status = 1;
 }
 
 bool process_archive(Run& run) {
-    const Settings& s = run.settings;
-    RunState& st = run.state;
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
     open_archive(run);
     std::unique_ptr<MemberOperations> operations = make_member_operations(run);
     operations->before_members(run);
     ArchiveWalk walk = walk_archive(run, *operations);
     if (!walk.broken) walk.changes += operations->after_members(run);
-    if (s.command == 'T' && operations->archive_is_authentic(run)) {
-        st.archive.close();
+    if (settings.command == 'T' && operations->archive_is_authentic(run)) {
+        state.archive.close();
         return true;
     }
-    if (walk.broken) fatal_error(Failure::broken_archive, st.archive_name);
-    if (!s.modifying && !(s.command == 'S' && st.temporary.is_open())) {
-        st.archive.close();
+    if (walk.broken) fatal_error(Failure::broken_archive, state.archive_name);
+    if (!settings.modifying && !(settings.command == 'S' && state.temporary.is_open())) {
+        state.archive.close();
         return false;
     }
     commit_archive(run, walk);
     operations->after_archive_complete(run);
-    st.lock.release();
+    state.lock.release();
     return false;
 }
 

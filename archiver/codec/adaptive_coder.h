@@ -12,10 +12,10 @@ namespace zok {
 // next_symbol_adaptive: walks the character tree bit by bit, updates the model, and widens
 // the escape symbol by 8 more bits.
 inline unsigned next_symbol_adaptive(AdaptiveModel& model, BitReader& bits) {
-    int s = model.walk(0, [&bits] { return static_cast<int>(bits.take_bits(1)); });
-    model.count_char(s);
-    if (s == model.escape_symbol()) s += static_cast<int>(bits.take_bits(8));
-    return static_cast<unsigned>(s);
+    int symbol = model.walk(0, [&bits] { return static_cast<int>(bits.take_bits(1)); });
+    model.count_char(symbol);
+    if (symbol == model.escape_symbol()) symbol += static_cast<int>(bits.take_bits(8));
+    return static_cast<unsigned>(symbol);
 }
 
 // -qz1-: adaptive characters, positions from the fixed table 0.
@@ -36,7 +36,8 @@ class Qz2Decoder {
 public:
     void open(DecoderContext& context);
     unsigned next_symbol() { return next_symbol_adaptive(model_, *bits_); }
-    // next_distance_adaptive
+    // The position's high bits through the position tree, which first takes in the positions
+    // the restored bytes have made reachable; six low bits follow as they are.
     unsigned next_distance(unsigned) {
         model_.grow_pos_tree(*restored_count_);
         const int leaf = model_.walk(AdaptiveModel::pos_root, [this] { return static_cast<int>(bits_->take_bits(1)); });

@@ -69,10 +69,10 @@ int AdaptiveModel::promote(int x) {
     return tree_parent_[x];
 }
 
-void AdaptiveModel::count_char(int s) {
+void AdaptiveModel::count_char(int symbol) {
     if (tree_freq_[0] == 0x8000) rebuild_model(0, 2 * symbol_count_ - 1);
     ++tree_freq_[0];
-    for (int x = symbol_leaf_[s]; x != 0;) x = promote(x);
+    for (int x = symbol_leaf_[symbol]; x != 0;) x = promote(x);
 }
 
 void AdaptiveModel::rebuild_model(int first, int end) {
@@ -91,17 +91,17 @@ void AdaptiveModel::rebuild_model(int first, int end) {
         tree_child_[to] = tree_child_[from];
     };
     int i = end - 1;
-    int l = end - 2;
+    int pair = end - 2;
     while (i >= first) {
-        while (i >= l) move(j--, i--);
-        const int f = tree_freq_[l] + tree_freq_[l + 1];
+        while (i >= pair) move(j--, i--);
+        const int pair_freq = tree_freq_[pair] + tree_freq_[pair + 1];
         int k = first;
-        while (k <= j && tree_freq_[k] > f) ++k;
+        while (k <= j && tree_freq_[k] > pair_freq) ++k;
         while (j >= k) move(j--, i--);
-        tree_freq_[i] = f;
-        tree_child_[i] = l + 1;
+        tree_freq_[i] = pair_freq;
+        tree_child_[i] = pair + 1;
         --i;
-        l -= 2;
+        pair -= 2;
     }
     for (int n = first; n < end; ++n) {
         relink(n);

@@ -23,7 +23,7 @@ public:
     };
 
     void init_char_model(int symbol_count, int longest_match);
-    void count_char(int s);
+    void count_char(int symbol);
     void init_pos_model(unsigned dictionary_bits);
     void add_pos_leaf(int p);
     void count_pos(int p);
@@ -33,7 +33,7 @@ public:
     int escape_symbol() const { return escape_symbol_; }
     // How many position symbols the position tree holds now.
     int pos_symbols() const { return (pos_last_node_ - pos_root) / 2 + 1; }
-    Code char_code(int s) const { return code_of(symbol_leaf_[s], 0); }
+    Code char_code(int symbol) const { return code_of(symbol_leaf_[symbol], 0); }
     Code pos_code(int p) const { return code_of(symbol_leaf_[pos_symbol_base + p], pos_root); }
 
     // Walks down from `root` with bits from `next_bit`; returns the symbol number of the leaf

@@ -10,13 +10,13 @@ namespace zok {
 // would exceed it sets output_full, and from then on everything is dropped.
 class BitWriter {
 public:
-    // open_bit_writer, with the budget of bytes that may be written.
+    // Starts a member's output with the budget of bytes that may be written.
     void open(FileStream* output, std::uint32_t budget);
     // The n most significant bits of the left-aligned 16-bit code (n up to 16).
     void emit_code(unsigned n, unsigned code) { put(n, code >> (16 - n)); }
     // The n least significant bits of value (n up to 16).
     void emit_bits(unsigned n, unsigned value) { put(n, value & ((1u << n) - 1)); }
-    // close_bit_writer: a partly filled last byte padded with zero bits, everything flushed.
+    // Ends the member: a partly filled last byte padded with zero bits, everything flushed.
     void close();
 
     bool output_full() const { return output_full_; }

@@ -1,19 +1,13 @@
 #include "codec/block_decoder.h"
 
 namespace zok {
-namespace {
-constexpr unsigned char_symbols = 510;
-constexpr unsigned length_symbols = 19;
-constexpr unsigned position_symbols = 14;
-constexpr unsigned no_special = ~0u;
-}  // namespace
 
 void BlockDecoder::read_block_header() {
     unsigned count = bits_->take_bits(16);
     block_symbols_left_ = count == 0 ? 0x10000 : count;
-    read_aux_lengths(length_symbols, 5, 3);
+    read_aux_lengths(block::length_symbols, block::length_count_bits, block::length_code_skip_at);
     read_char_lengths();
-    read_aux_lengths(position_symbols, 4, no_special);
+    read_aux_lengths(block::position_symbols, block::position_count_bits, block::no_skip);
 }
 
 void BlockDecoder::read_aux_lengths(unsigned max_count, unsigned count_bits, unsigned special_index) {
@@ -46,12 +40,12 @@ void BlockDecoder::read_aux_lengths(unsigned max_count, unsigned count_bits, uns
 }
 
 void BlockDecoder::read_char_lengths() {
-    unsigned count = bits_->take_bits(9);
-    check_data(count <= char_symbols, *bits_);
+    unsigned count = bits_->take_bits(block::char_count_bits);
+    check_data(count <= block::char_symbols, *bits_);
     if (count == 0) {
-        unsigned v = bits_->take_bits(9);
-        check_data(v < char_symbols, *bits_);
-        chars_.set_constant(char_symbols, v);
+        unsigned v = bits_->take_bits(block::char_count_bits);
+        check_data(v < block::char_symbols, *bits_);
+        chars_.set_constant(block::char_symbols, v);
         return;
     }
     chars_.lengths.fill(0);
@@ -60,13 +54,13 @@ void BlockDecoder::read_char_lengths() {
         unsigned t = aux_.lookup(*bits_);
         if (t <= 2) {
             unsigned zeros = t == 0 ? 1 : t == 1 ? bits_->take_bits(4) + 3 : bits_->take_bits(9) + 20;
-            check_data(i + zeros <= char_symbols, *bits_);
+            check_data(i + zeros <= block::char_symbols, *bits_);
             i += zeros;
         } else {
             chars_.lengths[i++] = static_cast<std::uint8_t>(t - 2);
         }
     }
-    check_data(chars_.build(char_symbols), *bits_);
+    check_data(chars_.build(block::char_symbols), *bits_);
 }
 
 }  // namespace zok

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "codec/block_layout.h"
 #include "codec/decoder.h"
 #include "codec/huffman_table.h"
 
@@ -32,8 +33,8 @@ private:
 
     BitReader* bits_ = nullptr;
     std::uint32_t block_symbols_left_ = 0;
-    DecodeTable<12, 510> chars_;
-    DecodeTable<8, 19> aux_;  // the code-length code, then the position code
+    DecodeTable<12, block::char_symbols> chars_;
+    DecodeTable<8, block::length_symbols> aux_;  // the code-length code, then the position code
 };
 
 }  // namespace zok

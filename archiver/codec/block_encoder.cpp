@@ -4,12 +4,6 @@
 #include <bit>
 
 namespace zok {
-namespace {
-constexpr unsigned char_symbols = 510;
-constexpr unsigned length_symbols = 19;
-constexpr unsigned position_symbols = 14;
-constexpr unsigned no_special = ~0u;
-}  // namespace
 
 unsigned CodeBuilder::build_code(unsigned n, std::uint16_t* freq, std::uint8_t* lengths, std::uint16_t* codes) {
     std::fill(lengths, lengths + n, std::uint8_t{0});
@@ -66,10 +60,10 @@ unsigned CodeBuilder::build_code(unsigned n, std::uint16_t* freq, std::uint8_t* 
 
     std::array<std::uint32_t, 18> start{};
     for (unsigned i = 1; i <= 16; ++i) start[i + 1] = start[i] + (std::uint32_t{length_count_[i]} << (16 - i));
-    for (unsigned s = 0; s < n; ++s) {
-        if (lengths[s] == 0) continue;
-        codes[s] = static_cast<std::uint16_t>(start[lengths[s]]);
-        start[lengths[s]] += 1u << (16 - lengths[s]);
+    for (unsigned symbol = 0; symbol < n; ++symbol) {
+        if (lengths[symbol] == 0) continue;
+        codes[symbol] = static_cast<std::uint16_t>(start[lengths[symbol]]);
+        start[lengths[symbol]] += 1u << (16 - lengths[symbol]);
     }
     return root;
 }
@@ -109,8 +103,8 @@ void BlockEncoder::open(EncoderContext& context) {
     bits_ = &context.bits;
     buffer_ = context.symbol_buffer;
     buffer_size_ = context.symbol_buffer_size;
-    std::fill(char_freq_.begin(), char_freq_.begin() + char_symbols, std::uint16_t{0});
-    std::fill(pos_freq_.begin(), pos_freq_.begin() + position_symbols, std::uint16_t{0});
+    std::fill(char_freq_.begin(), char_freq_.begin() + block::char_symbols, std::uint16_t{0});
+    std::fill(pos_freq_.begin(), pos_freq_.begin() + block::position_symbols, std::uint16_t{0});
     buffer_used_ = 0;
     group_mask_ = 0x01;
 }
@@ -146,20 +140,22 @@ void BlockEncoder::close() {
 }
 
 unsigned BlockEncoder::used_char_lengths() const {
-    unsigned n = char_symbols;
+    unsigned n = block::char_symbols;
     while (n > 0 && char_lengths_[n - 1] == 0) --n;
     return n;
 }
 
 void BlockEncoder::write_block() {
-    unsigned root = builder_.build_code(char_symbols, char_freq_.data(), char_lengths_.data(), char_codes_.data());
+    unsigned root =
+        builder_.build_code(block::char_symbols, char_freq_.data(), char_lengths_.data(), char_codes_.data());
     bits_->emit_bits(16, char_freq_[root]);
-    if (root >= char_symbols) {
+    if (root >= block::char_symbols) {
         unsigned n = used_char_lengths();
         count_length_symbols(n);
-        unsigned r = builder_.build_code(length_symbols, lencode_freq_.data(), aux_lengths_.data(), aux_codes_.data());
-        if (r >= length_symbols)
-            write_aux_lengths(length_symbols, 5, 3);
+        unsigned r =
+            builder_.build_code(block::length_symbols, lencode_freq_.data(), aux_lengths_.data(), aux_codes_.data());
+        if (r >= block::length_symbols)
+            write_aux_lengths(block::length_symbols, block::length_count_bits, block::length_code_skip_at);
         else
             bits_->emit_bits(10, r);
         write_char_lengths(n);
@@ -167,9 +163,9 @@ void BlockEncoder::write_block() {
         bits_->emit_bits(14, 0);
         bits_->emit_bits(14, root);
     }
-    unsigned r = builder_.build_code(position_symbols, pos_freq_.data(), aux_lengths_.data(), aux_codes_.data());
-    if (r >= position_symbols)
-        write_aux_lengths(position_symbols, 4, no_special);
+    unsigned r = builder_.build_code(block::position_symbols, pos_freq_.data(), aux_lengths_.data(), aux_codes_.data());
+    if (r >= block::position_symbols)
+        write_aux_lengths(block::position_symbols, block::position_count_bits, block::no_skip);
     else
         bits_->emit_bits(8, r);
 
@@ -196,12 +192,12 @@ void BlockEncoder::write_block() {
         }
         mask = static_cast<std::uint8_t>(mask >> 1);
     }
-    std::fill(char_freq_.begin(), char_freq_.begin() + char_symbols, std::uint16_t{0});
-    std::fill(pos_freq_.begin(), pos_freq_.begin() + position_symbols, std::uint16_t{0});
+    std::fill(char_freq_.begin(), char_freq_.begin() + block::char_symbols, std::uint16_t{0});
+    std::fill(pos_freq_.begin(), pos_freq_.begin() + block::position_symbols, std::uint16_t{0});
 }
 
 void BlockEncoder::count_length_symbols(unsigned n) {
-    std::fill(lencode_freq_.begin(), lencode_freq_.begin() + length_symbols, std::uint16_t{0});
+    std::fill(lencode_freq_.begin(), lencode_freq_.begin() + block::length_symbols, std::uint16_t{0});
     unsigned i = 0;
     while (i < n) {
         unsigned k = char_lengths_[i++];
@@ -228,8 +224,8 @@ void BlockEncoder::count_length_symbols(unsigned n) {
 }
 
 void BlockEncoder::write_char_lengths(unsigned n) {
-    bits_->emit_bits(9, n);
-    auto put = [this](unsigned s) { bits_->emit_code(aux_lengths_[s], aux_codes_[s]); };
+    bits_->emit_bits(block::char_count_bits, n);
+    auto put = [this](unsigned symbol) { bits_->emit_code(aux_lengths_[symbol], aux_codes_[symbol]); };
     unsigned i = 0;
     while (i < n) {
         unsigned k = char_lengths_[i++];

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codec/block_layout.h"
 #include "codec/encoder.h"
 
 namespace zok {
@@ -51,10 +52,10 @@ private:
     std::array<std::uint16_t, 1019> char_freq_{};
     std::array<std::uint16_t, 27> pos_freq_{};
     std::array<std::uint16_t, 37> lencode_freq_{};
-    std::array<std::uint8_t, 510> char_lengths_{};
-    std::array<std::uint16_t, 510> char_codes_{};
-    std::array<std::uint8_t, 19> aux_lengths_{};
-    std::array<std::uint16_t, 19> aux_codes_{};
+    std::array<std::uint8_t, block::char_symbols> char_lengths_{};
+    std::array<std::uint16_t, block::char_symbols> char_codes_{};
+    std::array<std::uint8_t, block::length_symbols> aux_lengths_{};
+    std::array<std::uint16_t, block::length_symbols> aux_codes_{};
 };
 
 }  // namespace zok

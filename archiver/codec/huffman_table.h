@@ -43,20 +43,20 @@ struct DecodeTable {
         table.fill(static_cast<std::uint16_t>(v));
     }
     unsigned lookup(BitReader& bits) const {
-        const unsigned e = table[bits.peek(TableBits)];
-        unsigned s = e & number_mask;
-        if (s < symbols) {
-            bits.skip_bits(e >> table_length_shift);
-            return s;
+        const unsigned entry = table[bits.peek(TableBits)];
+        unsigned symbol = entry & number_mask;
+        if (symbol < symbols) {
+            bits.skip_bits(entry >> table_length_shift);
+            return symbol;
         }
         std::uint32_t look = bits.peek(32);
         unsigned bit = 31 - TableBits;
         do {
-            s = ((look >> bit) & 1) ? one_branch[s - symbols] : zero_branch[s - symbols];
+            symbol = ((look >> bit) & 1) ? one_branch[symbol - symbols] : zero_branch[symbol - symbols];
             --bit;
-        } while (s >= symbols);
-        bits.skip_bits(lengths[s]);
-        return s;
+        } while (symbol >= symbols);
+        bits.skip_bits(lengths[symbol]);
+        return symbol;
     }
 };
 

@@ -93,12 +93,12 @@ unsigned SlidingDictionary::child(unsigned q, unsigned c) const {
 
 void SlidingDictionary::make_child(unsigned q, unsigned c, unsigned r) {
     Record* node = table_.data();
-    unsigned h = slot(q, c);
-    unsigned t = node[h].link_next;
-    node[h].link_next = static_cast<std::uint16_t>(r);
-    node[r].link_next = static_cast<std::uint16_t>(t);
-    node[t].link_back = static_cast<std::uint16_t>(r);
-    node[r].link_back = static_cast<std::uint16_t>(h);
+    const unsigned head = slot(q, c);
+    const unsigned first = node[head].link_next;
+    node[head].link_next = static_cast<std::uint16_t>(r);
+    node[r].link_next = static_cast<std::uint16_t>(first);
+    node[first].link_back = static_cast<std::uint16_t>(r);
+    node[r].link_back = static_cast<std::uint16_t>(head);
     node[r].node_parent = static_cast<std::uint16_t>(q);
     ++node[q].child_total;
 }
@@ -122,7 +122,7 @@ void SlidingDictionary::take_place(unsigned x, unsigned r) {
 
 void SlidingDictionary::remove_leaf() {
     Record* node = table_.data();
-        const unsigned p = cursor;
+    const unsigned p = cursor;
     if (node[p].node_parent == 0) return;
     unlink(p);
     unsigned r = node[p].node_parent;
@@ -131,26 +131,26 @@ void SlidingDictionary::remove_leaf() {
     if (r >= size_ || node[r].child_total > 1) return;
 
     // r keeps one child and goes; its newest position is carried up through the pending nodes.
-    unsigned t = node[r].node_recent & position_bits;
-    unsigned s = to_index(t);
+    const unsigned newest = node[r].node_recent & position_bits;
+    unsigned carried = to_index(newest);
     unsigned q = node[r].node_parent;
-    unsigned u;
-    while ((u = node[q].node_recent) & pending) {
-        s = std::max(s, to_index(u & position_bits));
-        node[q].node_recent = static_cast<std::uint16_t>(s | size_);
+    unsigned recent;
+    while ((recent = node[q].node_recent) & pending) {
+        carried = std::max(carried, to_index(recent & position_bits));
+        node[q].node_recent = static_cast<std::uint16_t>(carried | size_);
         q = node[q].node_parent;
     }
     if (q < size_) {
-        s = std::max(s, to_index(u));
-        node[q].node_recent = static_cast<std::uint16_t>(s | size_ | pending);
+        carried = std::max(carried, to_index(recent));
+        node[q].node_recent = static_cast<std::uint16_t>(carried | size_ | pending);
     }
 
-    unsigned x = t;
-    while (node[x].node_parent == 0) x = node[x].link_next;
-    while (node[x].node_parent != r) x = node[x].node_parent;
-    unlink(x);
-    take_place(x, r);
-    node[x].node_parent = node[r].node_parent;
+    // r's remaining child is found from the newest position's leaf upwards; it takes r's place.
+    unsigned kept = leaf_in_tree(newest);
+    while (node[kept].node_parent != r) kept = node[kept].node_parent;
+    unlink(kept);
+    take_place(kept, r);
+    node[kept].node_parent = node[r].node_parent;
     node[r].node_parent = 0;
     node[r].link_next = static_cast<std::uint16_t>(free_node_);
     free_node_ = r;
@@ -169,72 +169,102 @@ void SlidingDictionary::split(unsigned r, unsigned q) {
     make_child(n, source_[p + match_length], p);
 }
 
+// The descent of insert_leaf over the tree, step by step.
+
+// The leaf that holds the string at `r` now: a leaf that left the tree names its replacement.
+unsigned SlidingDictionary::leaf_in_tree(unsigned r) const {
+    const Record* node = table_.data();
+    while (node[r].node_parent == 0) r = node[r].link_next;
+    return r;
+}
+
+// The cursor's position becomes the newest of `q` and of the pending nodes above it; the
+// first node that was not pending becomes pending, so that the position goes further up
+// only when a removal needs it there.
+void SlidingDictionary::note_newest_from(unsigned q) {
+    Record* node = table_.data();
+    const unsigned p = cursor;
+    while (node[q].node_recent & pending) {
+        node[q].node_recent = static_cast<std::uint16_t>(p);
+        q = node[q].node_parent;
+    }
+    if (q < size_) node[q].node_recent = static_cast<std::uint16_t>(p | pending);
+}
+
+// Where the string that r's edge leads to ends: a leaf's runs to the longest match, a
+// node's to its depth.
+unsigned SlidingDictionary::edge_end(unsigned r) const { return r >= size_ ? longest_ : table_[r].node_depth; }
+
+// A position whose string runs along r's edge: the leaf's own, or the node's newest.
+unsigned SlidingDictionary::edge_source(unsigned r) const {
+    return to_index(r >= size_ ? r : table_[r].node_recent & position_bits);
+}
+
+// How far the strings at the cursor and at `from` agree, counted on from `length` and at
+// most to `limit`. Eight bytes at a time: the buffer has room for reading past the limit.
+unsigned SlidingDictionary::common_length(unsigned from, unsigned length, unsigned limit) const {
+    const std::uint8_t* text = source_.data();
+    const unsigned p = cursor;
+    while (length < limit) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, text + p + length, 8);
+        std::memcpy(&b, text + from + length, 8);
+        const std::uint64_t diff = a ^ b;
+        if (diff != 0) return std::min(length + static_cast<unsigned>(std::countr_zero(diff)) / 8, limit);
+        length += 8;
+    }
+    return limit;
+}
+
+// The cursor's string is as long as the longest match and equal to r's: the new position
+// takes the old leaf's place under q.
+void SlidingDictionary::replace_leaf(unsigned r, unsigned q) {
+    Record* node = table_.data();
+    const unsigned p = cursor;
+    take_place(p, r);
+    node[p].node_parent = static_cast<std::uint16_t>(q);
+    node[r].node_parent = 0;
+    node[r].link_next = static_cast<std::uint16_t>(p);
+}
+
 void SlidingDictionary::insert_leaf() {
     Record* node = table_.data();
-        const unsigned p = cursor;
+    const unsigned p = cursor;
     const std::uint8_t* text = source_.data();
-    unsigned q;
-    unsigned r;
-    unsigned length = match_length;
-    if (length >= 4) {
-        // The string one after the last match shares all but one of its bytes: start there.
-        --length;
-        r = (match_position + 1) | size_;
-        while ((q = node[r].node_parent) == 0) r = node[r].link_next;
+    unsigned q;       // the node the descent stands at
+    unsigned r;       // its child on the cursor's way down
+    unsigned length;  // bytes of the cursor's string known to match down to r
+    if (match_length >= 4) {
+        // The string one after the last match shares all but one of its bytes: start where
+        // that string's leaf hangs, below the deepest node that is shorter than what it shares.
+        length = match_length - 1;
+        r = leaf_in_tree((match_position + 1) | size_);
+        q = node[r].node_parent;
         while (node[q].node_depth >= length) {
             r = q;
             q = node[q].node_parent;
         }
-        unsigned t = q;
-        while (node[t].node_recent & pending) {
-            node[t].node_recent = static_cast<std::uint16_t>(p);
-            t = node[t].node_parent;
-        }
-        if (t < size_) node[t].node_recent = static_cast<std::uint16_t>(p | pending);
+        note_newest_from(q);
     } else {
         q = size_ + text[p];
-        unsigned c = text[p + 1];
-        r = child(q, c);
+        r = child(q, text[p + 1]);
         if (r == 0) {
-            make_child(q, c, p);
+            make_child(q, text[p + 1], p);
             match_length = 1;
             return;
         }
         length = 2;
     }
     for (;;) {
-        unsigned limit;
-        unsigned from;
-        if (r >= size_) {
-            limit = longest_;
-            from = r;
-        } else {
-            limit = node[r].node_depth;
-            from = node[r].node_recent & position_bits;
+        const unsigned limit = edge_end(r);
+        match_position = edge_source(r);
+        length = common_length(match_position, length, limit);
+        if (length < limit) {
+            match_length = length;
+            split(r, q);
+            return;
         }
-        from = to_index(from);
-        // Compare eight bytes at a time; the buffer has room for reading past the limit.
-        while (length < limit) {
-            std::uint64_t a;
-            std::uint64_t b;
-            std::memcpy(&a, text + p + length, 8);
-            std::memcpy(&b, text + from + length, 8);
-            std::uint64_t diff = a ^ b;
-            if (diff != 0) {
-                length += static_cast<unsigned>(std::countr_zero(diff)) / 8;
-                if (length < limit) {
-                    match_length = length;
-                    match_position = from;
-                    split(r, q);
-                    return;
-                }
-                length = limit;
-                break;
-            }
-            length += 8;
-        }
-        if (length > limit) length = limit;
-        match_position = from;
         if (length >= longest_) break;
         node[r].node_recent = static_cast<std::uint16_t>(p);
         q = r;
@@ -247,11 +277,7 @@ void SlidingDictionary::insert_leaf() {
         ++length;
     }
     match_length = length;
-    // A string as long as the longest match: the new position replaces the old leaf.
-    take_place(p, r);
-    node[p].node_parent = static_cast<std::uint16_t>(q);
-    node[r].node_parent = 0;
-    node[r].link_next = static_cast<std::uint16_t>(p);
+    replace_leaf(r, q);
 }
 
 }  // namespace zok

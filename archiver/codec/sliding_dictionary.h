@@ -77,6 +77,12 @@ private:
     [[gnu::always_inline]] inline void take_place(unsigned x, unsigned r);
     [[gnu::always_inline]] inline void remove_leaf();
     [[gnu::always_inline]] inline void insert_leaf();
+    [[gnu::always_inline]] inline unsigned leaf_in_tree(unsigned r) const;
+    [[gnu::always_inline]] inline void note_newest_from(unsigned q);
+    [[gnu::always_inline]] inline unsigned edge_end(unsigned r) const;
+    [[gnu::always_inline]] inline unsigned edge_source(unsigned r) const;
+    [[gnu::always_inline]] inline unsigned common_length(unsigned from, unsigned length, unsigned limit) const;
+    [[gnu::always_inline]] inline void replace_leaf(unsigned r, unsigned q);
     [[gnu::always_inline]] inline void split(unsigned r, unsigned q);
 
     // All tables as one array of records, so that what one step of a list walk or a descent

@@ -77,37 +77,37 @@ std::string name_bytes(const std::uint8_t* p, std::size_t length) {
     return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
 }
 
-std::uint8_t base_checksum(const MemberHeader& h) {
+std::uint8_t base_checksum(const MemberHeader& header) {
     unsigned sum = 0;
-    const std::size_t end = std::size_t{h.raw[offset::base_length]} + 2;
-    for (std::size_t i = offset::checksum + 1; i < end; ++i) sum += h.raw[i];
+    const std::size_t end = std::size_t{header.raw[offset::base_length]} + 2;
+    for (std::size_t i = offset::checksum + 1; i < end; ++i) sum += header.raw[i];
     return static_cast<std::uint8_t>(sum);
 }
 
 // CRC over the whole header with the two bytes of the stored value taken as 0.
-std::uint16_t compute_header_crc(MemberHeader& h) {
-    std::size_t at = *h.header_crc_position;
-    std::uint8_t saved[2] = {h.raw[at], h.raw[at + 1]};
-    h.raw[at] = h.raw[at + 1] = 0;
+std::uint16_t compute_header_crc(MemberHeader& header) {
+    std::size_t at = *header.header_crc_position;
+    std::uint8_t saved[2] = {header.raw[at], header.raw[at + 1]};
+    header.raw[at] = header.raw[at + 1] = 0;
     Crc16 crc;
-    crc.add(h.raw.data(), h.header_size);
-    h.raw[at] = saved[0];
-    h.raw[at + 1] = saved[1];
+    crc.add(header.raw.data(), header.header_size);
+    header.raw[at] = saved[0];
+    header.raw[at + 1] = saved[1];
     return crc.value();
 }
 
-void clear_fields(MemberHeader& h) {
-    h.header_size = 0;
-    h.packed_size = h.stored_size_field = h.original_size = h.dos_stamp = 0;
-    h.time = 0;
-    h.attribute = 0;
-    h.level = 0;
-    h.file_crc = h.header_crc = 0;
-    h.os_id = 0;
-    h.extension_byte = 0;
-    h.full_name.clear();
-    h.name_part = 0;
-    h.header_crc_position.reset();
+void clear_fields(MemberHeader& header) {
+    header.header_size = 0;
+    header.packed_size = header.stored_size_field = header.original_size = header.dos_stamp = 0;
+    header.time = 0;
+    header.attribute = 0;
+    header.level = 0;
+    header.file_crc = header.header_crc = 0;
+    header.os_id = 0;
+    header.extension_byte = 0;
+    header.full_name.clear();
+    header.name_part = 0;
+    header.header_crc_position.reset();
 }
 
 struct NameParts {
@@ -116,15 +116,15 @@ struct NameParts {
 };
 
 // One extended header of `size` bytes at raw[pos]; false when it cannot be what its type says.
-bool interpret_extended(MemberHeader& h, std::size_t pos, std::size_t size, NameParts& names) {
-    const std::uint8_t* data = h.raw.data() + pos + 1;
+bool interpret_extended(MemberHeader& header, std::size_t pos, std::size_t size, NameParts& names) {
+    const std::uint8_t* data = header.raw.data() + pos + 1;
     std::size_t length = size - extended_overhead;
-    switch (h.raw[pos]) {
+    switch (header.raw[pos]) {
     case header_crc_type:
         if (length < 2) return false;
-        h.header_crc = get16(data);
-        h.header_crc_position = pos + 1;
-        if (length >= 3) h.extension_byte = data[2];
+        header.header_crc = get16(data);
+        header.header_crc_position = pos + 1;
+        if (length >= 3) header.extension_byte = data[2];
         break;
     case name_type:
         names.name = name_bytes(data, length);
@@ -133,7 +133,7 @@ bool interpret_extended(MemberHeader& h, std::size_t pos, std::size_t size, Name
         names.directory = name_bytes(data, length);
         break;
     case attribute_type:
-        if (h.os_id == 'M' && length >= 2) h.attribute = get16(data);
+        if (header.os_id == 'M' && length >= 2) header.attribute = get16(data);
         break;
     default:
         break;
@@ -143,72 +143,73 @@ bool interpret_extended(MemberHeader& h, std::size_t pos, std::size_t size, Name
 
 // Walks the chain of extended headers already in the buffer, from the size field at
 // raw[pos - 2] up to `limit`; the position after the chain, or 0 when it is malformed.
-std::size_t walk_extended(MemberHeader& h, std::size_t pos, std::size_t limit, NameParts& names) {
-    for (std::size_t size = get16(h.raw.data() + pos - 2); size != 0; size = get16(h.raw.data() + pos - 2)) {
-        if (size < extended_overhead || pos + size > limit || !interpret_extended(h, pos, size, names)) return 0;
+std::size_t walk_extended(MemberHeader& header, std::size_t pos, std::size_t limit, NameParts& names) {
+    for (std::size_t size = get16(header.raw.data() + pos - 2); size != 0; size = get16(header.raw.data() + pos - 2)) {
+        if (size < extended_overhead || pos + size > limit || !interpret_extended(header, pos, size, names)) return 0;
         pos += size;
     }
     return pos;
 }
 
-void set_full_name(MemberHeader& h, NameParts names) {
+void set_full_name(MemberHeader& header, NameParts names) {
     if (!names.directory.empty() && convert_separators(names.directory, '/') != names.directory.size())
         names.directory += '/';  // a directory header without its final separator
-    h.full_name = names.directory + names.name;
-    h.name_part = convert_separators(h.full_name, '/');
+    header.full_name = names.directory + names.name;
+    header.name_part = convert_separators(header.full_name, '/');
 }
 
-HeaderRead read_level2(FileStream& archive, MemberHeader& h, std::uint64_t start) {
-    std::size_t size = get16(h.raw.data() + offset::header_length);
+HeaderRead read_level2(FileStream& archive, MemberHeader& header, std::uint64_t start) {
+    std::size_t size = get16(header.raw.data() + offset::header_length);
     if (size < offset::level2_extended || size > header_buffer_size) return HeaderRead::damaged;
-    if (archive.read_block(h.raw.data() + first_read, size - first_read) < size - first_read)
+    if (archive.read_block(header.raw.data() + first_read, size - first_read) < size - first_read)
         return HeaderRead::damaged;
-    h.header_size = static_cast<std::uint16_t>(size);
-    h.time = static_cast<std::int32_t>(get32(h.raw.data() + offset::time));
-    h.file_crc = get16(h.raw.data() + offset::level2_file_crc);
-    h.os_id = h.raw[offset::level2_os_id];
+    header.header_size = static_cast<std::uint16_t>(size);
+    header.time = static_cast<std::int32_t>(get32(header.raw.data() + offset::time));
+    header.file_crc = get16(header.raw.data() + offset::level2_file_crc);
+    header.os_id = header.raw[offset::level2_os_id];
     NameParts names;
-    if (walk_extended(h, offset::level2_extended, size, names) == 0) return HeaderRead::damaged;
-    h.header_offset = start + size + h.packed_size;
-    if (!h.header_crc_position) return HeaderRead::damaged;
-    if (compute_header_crc(h) != h.header_crc) return HeaderRead::damaged;
-    set_full_name(h, std::move(names));
+    if (walk_extended(header, offset::level2_extended, size, names) == 0) return HeaderRead::damaged;
+    header.header_offset = start + size + header.packed_size;
+    if (!header.header_crc_position) return HeaderRead::damaged;
+    if (compute_header_crc(header) != header.header_crc) return HeaderRead::damaged;
+    set_full_name(header, std::move(names));
     return HeaderRead::member;
 }
 
 // Level 1: the extended headers follow the base header in the stream, each read as its
 // size is learnt.
-bool read_level1_extended(FileStream& archive, MemberHeader& h, NameParts& names) {
-    std::size_t pos = h.header_size;
-    for (std::size_t size = get16(h.raw.data() + pos - 2); size != 0; size = get16(h.raw.data() + pos - 2)) {
+bool read_level1_extended(FileStream& archive, MemberHeader& header, NameParts& names) {
+    std::size_t pos = header.header_size;
+    for (std::size_t size = get16(header.raw.data() + pos - 2); size != 0; size = get16(header.raw.data() + pos - 2)) {
         if (size < extended_overhead || pos + size > header_buffer_size) return false;
-        if (archive.read_block(h.raw.data() + pos, size) < size) return false;
-        if (!interpret_extended(h, pos, size, names)) return false;
+        if (archive.read_block(header.raw.data() + pos, size) < size) return false;
+        if (!interpret_extended(header, pos, size, names)) return false;
         pos += size;
     }
-    std::size_t extended = pos - h.header_size;
-    if (extended > h.stored_size_field) return false;
-    h.packed_size = h.stored_size_field - static_cast<std::uint32_t>(extended);
-    h.header_size = static_cast<std::uint16_t>(pos);
+    std::size_t extended = pos - header.header_size;
+    if (extended > header.stored_size_field) return false;
+    header.packed_size = header.stored_size_field - static_cast<std::uint32_t>(extended);
+    header.header_size = static_cast<std::uint16_t>(pos);
     return true;
 }
 
 // Sizes, CRC, method, checksum and header CRC from the fields into the buffer.
-void seal_header(MemberHeader& h) {
-    std::uint8_t* raw = h.raw.data();
-    h.stored_size_field = h.packed_size;
-    if (h.level == 1) h.stored_size_field += static_cast<std::uint32_t>(h.header_size - raw[offset::base_length] - 2);
-    put32(raw + offset::stored_size, h.stored_size_field);
-    std::memcpy(raw + offset::method, h.method.data(), h.method.size());
-    if (h.level == 2) {
-        put16(raw + offset::level2_file_crc, h.file_crc);
+void seal_header(MemberHeader& header) {
+    std::uint8_t* raw = header.raw.data();
+    header.stored_size_field = header.packed_size;
+    if (header.level == 1)
+        header.stored_size_field += static_cast<std::uint32_t>(header.header_size - raw[offset::base_length] - 2);
+    put32(raw + offset::stored_size, header.stored_size_field);
+    std::memcpy(raw + offset::method, header.method.data(), header.method.size());
+    if (header.level == 2) {
+        put16(raw + offset::level2_file_crc, header.file_crc);
     } else {
-        put16(raw + offset::file_crc(raw[offset::name_length]), h.file_crc);
-        raw[offset::checksum] = base_checksum(h);
+        put16(raw + offset::file_crc(raw[offset::name_length]), header.file_crc);
+        raw[offset::checksum] = base_checksum(header);
     }
-    if (h.header_crc_position) {
-        h.header_crc = compute_header_crc(h);
-        put16(raw + *h.header_crc_position, h.header_crc);
+    if (header.header_crc_position) {
+        header.header_crc = compute_header_crc(header);
+        put16(raw + *header.header_crc_position, header.header_crc);
     }
 }
 
@@ -236,53 +237,53 @@ private:
 
 }  // namespace
 
-HeaderRead read_member_header(FileStream& archive, MemberHeader& h, const TimeZone& zone) {
-    std::uint8_t* raw = h.raw.data();
-    clear_fields(h);
+HeaderRead read_member_header(FileStream& archive, MemberHeader& header, const TimeZone& zone) {
+    std::uint8_t* raw = header.raw.data();
+    clear_fields(header);
     raw[offset::base_length] = 0;
     raw[offset::level] = 0;
-    std::uint64_t start = h.header_offset;
+    std::uint64_t start = header.header_offset;
     archive.seek(start);
     // A first byte 0 is the end mark, whatever the level.
     if (archive.read_block(raw, first_read) < first_read || raw[0] == 0) return HeaderRead::end;
 
-    std::memcpy(h.method.data(), raw + offset::method, h.method.size());
-    h.packed_size = h.stored_size_field = get32(raw + offset::stored_size);
-    h.original_size = get32(raw + offset::original_size);
-    h.attribute = raw[offset::attribute];
-    h.level = raw[offset::level];
-    if (h.level == 2) return read_level2(archive, h, start);
+    std::memcpy(header.method.data(), raw + offset::method, header.method.size());
+    header.packed_size = header.stored_size_field = get32(raw + offset::stored_size);
+    header.original_size = get32(raw + offset::original_size);
+    header.attribute = raw[offset::attribute];
+    header.level = raw[offset::level];
+    if (header.level == 2) return read_level2(archive, header, start);
 
     bool text_end = raw[offset::base_length] == end_of_text;
-    if (h.level != 0 && h.level != 1) return text_end ? HeaderRead::end : HeaderRead::damaged;
-    h.dos_stamp = get32(raw + offset::time);
-    h.time = stamp_to_time(h.dos_stamp, zone);
+    if (header.level != 0 && header.level != 1) return text_end ? HeaderRead::end : HeaderRead::damaged;
+    header.dos_stamp = get32(raw + offset::time);
+    header.time = stamp_to_time(header.dos_stamp, zone);
     std::size_t size = std::size_t{raw[offset::base_length]} + 2;
     if (size < first_read + 1) return HeaderRead::end;
     if (archive.read_block(raw + first_read, size - first_read) < size - first_read ||
-        raw[offset::checksum] != base_checksum(h))
+        raw[offset::checksum] != base_checksum(header))
         return text_end ? HeaderRead::end : HeaderRead::damaged;
-    h.header_size = static_cast<std::uint16_t>(size);
+    header.header_size = static_cast<std::uint16_t>(size);
 
     std::size_t n = raw[offset::name_length];
     if (offset::name + n > size) return HeaderRead::damaged;
     if (offset::file_crc(n) + 2 <= size)
-        h.file_crc = get16(raw + offset::file_crc(n));
+        header.file_crc = get16(raw + offset::file_crc(n));
     else
-        h.level = -1;
-    if (offset::os_id(n) < size) h.os_id = raw[offset::os_id(n)];
-    h.header_offset = start + size + h.stored_size_field;
+        header.level = -1;
+    if (offset::os_id(n) < size) header.os_id = raw[offset::os_id(n)];
+    header.header_offset = start + size + header.stored_size_field;
 
     NameParts names{{}, name_bytes(raw + offset::name, n)};
-    if (h.level == 1) {
-        if (!read_level1_extended(archive, h, names)) return HeaderRead::damaged;
-        if (h.header_crc_position && compute_header_crc(h) != h.header_crc) return HeaderRead::damaged;
+    if (header.level == 1) {
+        if (!read_level1_extended(archive, header, names)) return HeaderRead::damaged;
+        if (header.header_crc_position && compute_header_crc(header) != header.header_crc) return HeaderRead::damaged;
     }
-    set_full_name(h, std::move(names));
+    set_full_name(header, std::move(names));
     return HeaderRead::member;
 }
 
-std::uint64_t find_first_header(FileStream& archive, MemberHeader& h, const TimeZone& zone) {
+std::uint64_t find_first_header(FileStream& archive, MemberHeader& header, const TimeZone& zone) {
     archive.seek(0);
     // The last five bytes read: a candidate is a "-" at p with another at p + 4.
     std::uint8_t window[5] = {};
@@ -294,102 +295,123 @@ std::uint64_t find_first_header(FileStream& archive, MemberHeader& h, const Time
         window[4] = static_cast<std::uint8_t>(c);
         if (position < back_to_start || window[0] != '-' || window[4] != '-') continue;
         std::uint64_t candidate = position - back_to_start;
-        h.header_offset = candidate;
-        if (read_member_header(archive, h, zone) == HeaderRead::member) {
-            h.header_offset = candidate;
+        header.header_offset = candidate;
+        if (read_member_header(archive, header, zone) == HeaderRead::member) {
+            header.header_offset = candidate;
             return candidate;
         }
         archive.seek(position + 1);
     }
-    h.header_offset = position;
+    header.header_offset = position;
     return position;
 }
 
-void build_member_header(MemberHeader& h, const TimeZone& zone, char path_delimiter) {
-    if (h.level != 1 && h.level != 2) h.level = 0;
-    std::uint8_t* raw = h.raw.data();
-    std::memset(raw, 0, header_buffer_size);
-    raw[offset::attribute] = plain_attribute;
-    raw[offset::level] = static_cast<std::uint8_t>(h.level);
-    put32(raw + offset::original_size, h.original_size);
+namespace {
 
-    std::string directory(h.directory());
-    std::string name(h.name());
-    std::size_t length;
-    if (h.level == 2) {
-        put32(raw + offset::time, static_cast<std::uint32_t>(h.time));
-        length = first_read;
-        // The extended headers written below, and a byte of padding at most.
-        std::size_t needed = offset::level2_extended + extended_overhead + name.size() +
-                             (directory.empty() ? 0 : extended_overhead + directory.size()) +
-                             (h.attribute != plain_attribute ? extended_overhead + 2 : 0) + extended_overhead +
-                             (h.extension_byte != 0 ? 3 : 2) + 1;
-        if (needed > header_buffer_size) fatal_error(Failure::path_too_long, h.full_name);
-    } else {
-        std::string stored = name;
-        if (h.level == 0) {
-            stored = h.full_name;
-            std::replace(stored.begin(), stored.end(), '/', path_delimiter);
-        }
-        // Level 1 adds the OS id and the size of the first extended header to the base header.
-        std::size_t base = offset::file_crc(stored.size()) + 2 + (h.level == 0 ? 0 : 3);
-        std::size_t extended = h.level == 1 ? (directory.empty() ? 0 : directory.size() + extended_overhead) +
-                                                  (extended_overhead + 2) + (extended_overhead + 3)
-                                            : 0;
-        if (base > base_limit || base + extended > header_buffer_size) fatal_error(Failure::path_too_long, h.full_name);
-        raw[offset::name_length] = static_cast<std::uint8_t>(stored.size());
-        std::memcpy(raw + offset::name, stored.data(), stored.size());
-        h.dos_stamp = time_to_stamp(h.time, zone);
-        put32(raw + offset::time, h.dos_stamp);
-        length = offset::name + stored.size();
-    }
-    length += 2;  // file CRC, filled in by seal_header
-    h.header_crc_position.reset();
+// Level 2: the time as it is, every name in an extended header. Returns the length so far.
+std::size_t place_level2_fields(MemberHeader& header, std::string_view name, std::string_view directory) {
+    put32(header.raw.data() + offset::time, static_cast<std::uint32_t>(header.time));
+    // The extended headers add_extended_headers writes, and a byte of padding at most.
+    std::size_t needed = offset::level2_extended + extended_overhead + name.size() +
+                         (directory.empty() ? 0 : extended_overhead + directory.size()) +
+                         (header.attribute != plain_attribute ? extended_overhead + 2 : 0) + extended_overhead +
+                         (header.extension_byte != 0 ? 3 : 2) + 1;
+    if (needed > header_buffer_size) fatal_error(Failure::path_too_long, header.full_name);
+    return first_read;
+}
 
-    if (h.level == 0) {
-        raw[offset::base_length] = static_cast<std::uint8_t>(length - 2);
-        raw[offset::attribute] = static_cast<std::uint8_t>(h.attribute);
-        h.header_size = static_cast<std::uint16_t>(length);
-        seal_header(h);
-        return;
+// Levels 0 and 1: the DOS stamp and the name in the base header (level 0: the whole path,
+// with the delimiter asked for). Returns the length so far.
+std::size_t place_base_name(MemberHeader& header, const TimeZone& zone, char path_delimiter, std::string_view name,
+                            std::string_view directory) {
+    std::uint8_t* raw = header.raw.data();
+    std::string stored(name);
+    if (header.level == 0) {
+        stored = header.full_name;
+        std::replace(stored.begin(), stored.end(), '/', path_delimiter);
     }
-    h.os_id = 'M';
-    raw[length++] = h.os_id;
-    if (h.level == 1) raw[offset::base_length] = static_cast<std::uint8_t>(length);  // with the size field to come
+    // Level 1 adds the OS id and the size of the first extended header to the base header.
+    std::size_t base = offset::file_crc(stored.size()) + 2 + (header.level == 0 ? 0 : 3);
+    std::size_t extended = header.level == 1 ? (directory.empty() ? 0 : directory.size() + extended_overhead) +
+                                                   (extended_overhead + 2) + (extended_overhead + 3)
+                                             : 0;
+    if (base > base_limit || base + extended > header_buffer_size)
+        fatal_error(Failure::path_too_long, header.full_name);
+    raw[offset::name_length] = static_cast<std::uint8_t>(stored.size());
+    std::memcpy(raw + offset::name, stored.data(), stored.size());
+    header.dos_stamp = time_to_stamp(header.time, zone);
+    put32(raw + offset::time, header.dos_stamp);
+    return offset::name + stored.size();
+}
+
+// Levels 1 and 2: the OS id, then the extended headers (level 2 the name; the directory, the
+// attributes other than plain, and the header CRC). Returns the header's length.
+std::size_t add_extended_headers(MemberHeader& header, std::size_t length, std::string_view name,
+                                 std::string directory) {
+    std::uint8_t* raw = header.raw.data();
+    header.os_id = 'M';
+    raw[length++] = header.os_id;
+    if (header.level == 1) raw[offset::base_length] = static_cast<std::uint8_t>(length);  // with the size field to come
 
     ExtendedWriter extended(raw, length);
-    if (h.level == 2) extended.add(name_type, name);
+    if (header.level == 2) extended.add(name_type, name);
     if (!directory.empty()) {
         std::replace(directory.begin(), directory.end(), '/', '\xFF');
         extended.add(directory_type, directory);
     }
-    if (h.attribute != plain_attribute) {
-        const char attribute[2] = {static_cast<char>(h.attribute & 0xFF), static_cast<char>(h.attribute >> 8)};
+    if (header.attribute != plain_attribute) {
+        const char attribute[2] = {static_cast<char>(header.attribute & 0xFF),
+                                   static_cast<char>(header.attribute >> 8)};
         extended.add(attribute_type, {attribute, 2});
     }
-    if (!extended.empty() || h.extension_byte != 0) {
-        const char crc_data[3] = {0, 0, static_cast<char>(h.extension_byte)};
-        h.header_crc_position = extended.length() + 1;
-        extended.add(header_crc_type, {crc_data, h.extension_byte != 0 ? 3u : 2u});
+    if (!extended.empty() || header.extension_byte != 0) {
+        const char crc_data[3] = {0, 0, static_cast<char>(header.extension_byte)};
+        header.header_crc_position = extended.length() + 1;
+        extended.add(header_crc_type, {crc_data, header.extension_byte != 0 ? 3u : 2u});
     }
     length = extended.length();
-    if (h.level == 2) {
+    if (header.level == 2) {
         if ((length & 0xFF) == 0) raw[length++] = 0;  // a first byte 0 would read as the end mark
         put16(raw + offset::header_length, static_cast<std::uint32_t>(length));
     }
-    h.header_size = static_cast<std::uint16_t>(length);
-    seal_header(h);
+    return length;
 }
 
-void write_member_header(FileStream& out, MemberHeader& h) {
-    h.header_position = out.tell();
-    out.write_block(h.raw.data(), h.header_size);
+}  // namespace
+
+void build_member_header(MemberHeader& header, const TimeZone& zone, char path_delimiter) {
+    if (header.level != 1 && header.level != 2) header.level = 0;
+    std::uint8_t* raw = header.raw.data();
+    std::memset(raw, 0, header_buffer_size);
+    raw[offset::attribute] = plain_attribute;
+    raw[offset::level] = static_cast<std::uint8_t>(header.level);
+    put32(raw + offset::original_size, header.original_size);
+    header.header_crc_position.reset();
+
+    std::string directory(header.directory());
+    std::string name(header.name());
+    std::size_t length = header.level == 2 ? place_level2_fields(header, name, directory)
+                                           : place_base_name(header, zone, path_delimiter, name, directory);
+    length += 2;  // file CRC, filled in by seal_header
+    if (header.level == 0) {
+        raw[offset::base_length] = static_cast<std::uint8_t>(length - 2);
+        raw[offset::attribute] = static_cast<std::uint8_t>(header.attribute);
+    } else {
+        length = add_extended_headers(header, length, name, std::move(directory));
+    }
+    header.header_size = static_cast<std::uint16_t>(length);
+    seal_header(header);
 }
 
-void rewrite_member_header(FileStream& out, MemberHeader& h) {
-    seal_header(h);
-    out.seek(h.header_position);
-    out.write_block(h.raw.data(), h.header_size);
+void write_member_header(FileStream& out, MemberHeader& header) {
+    header.header_position = out.tell();
+    out.write_block(header.raw.data(), header.header_size);
+}
+
+void rewrite_member_header(FileStream& out, MemberHeader& header) {
+    seal_header(header);
+    out.seek(header.header_position);
+    out.write_block(header.raw.data(), header.header_size);
     out.seek(out.size());
 }
 

@@ -34,8 +34,8 @@ LocalTime civil_from_seconds(std::int64_t seconds) {
     int day = static_cast<int>(day_of_year - (153 * mp + 2) / 5 + 1);
     int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     auto year = static_cast<int>(year_of_era + era * 400 + (month <= 2));
-    auto s = static_cast<int>(in_day);
-    return {year, month, day, s / 3600, s / 60 % 60, s % 60};
+    auto second_of_day = static_cast<int>(in_day);
+    return {year, month, day, second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60};
 }
 
 // 0 = Sunday.

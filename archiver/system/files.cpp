@@ -13,19 +13,19 @@
 namespace zok {
 namespace {
 
-std::uint16_t attributes_from(const std::string& name, const struct stat& st) {
-    std::uint16_t a = 0;
-    if ((st.st_mode & S_IWUSR) == 0) a |= attr::read_only;
+std::uint16_t attributes_from(const std::string& name, const struct stat& info) {
+    std::uint16_t attributes = 0;
+    if ((info.st_mode & S_IWUSR) == 0) attributes |= attr::read_only;
     std::string::size_type slash = name.rfind('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (!base.empty() && base[0] == '.') a |= attr::hidden;
-    if (S_ISDIR(st.st_mode))
-        a |= attr::directory;
-    else if (S_ISREG(st.st_mode))
-        a |= attr::archive;
+    if (!base.empty() && base[0] == '.') attributes |= attr::hidden;
+    if (S_ISDIR(info.st_mode))
+        attributes |= attr::directory;
+    else if (S_ISREG(info.st_mode))
+        attributes |= attr::archive;
     else
-        a |= attr::system;
-    return a;
+        attributes |= attr::system;
+    return attributes;
 }
 
 }  // namespace
@@ -36,61 +36,62 @@ std::string directory_part(const std::string& path) {
 }
 
 std::optional<DirEntry> stat_entry(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    DirEntry e;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    DirEntry entry;
     std::string::size_type slash = path.rfind('/');
-    e.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    e.attribute = attributes_from(path, st);
-    e.mtime = st.st_mtime;
-    e.size = static_cast<std::uint64_t>(st.st_size);
-    e.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    struct stat lst {};
-    e.is_link_to_directory = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && S_ISDIR(st.st_mode);
-    return e;
+    entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    entry.attribute = attributes_from(path, info);
+    entry.mtime = info.st_mtime;
+    entry.size = static_cast<std::uint64_t>(info.st_size);
+    entry.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    struct stat link_info {};
+    entry.is_link_to_directory =
+        ::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode) && S_ISDIR(info.st_mode);
+    return entry;
 }
 
 std::optional<FileIdentity> identity_of(int fd) {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 std::uint16_t attributes_of(const std::string& path) {
-    auto e = stat_entry(path);
-    return e ? e->attribute : 0;
+    auto entry = stat_entry(path);
+    return entry ? entry->attribute : 0;
 }
 
 std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, bool ignore_case) {
     std::string dir = directory_part(path);
     std::string pattern = path.substr(dir.size());
     std::vector<DirEntry> found;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return found;
-    while (dirent* entry = ::readdir(d)) {
+    DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (listing == nullptr) return found;
+    while (dirent* entry = ::readdir(listing)) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!filter(pattern, name, ignore_case)) continue;
-        if (auto e = stat_entry(dir + name)) found.push_back(std::move(*e));
+        if (auto found_entry = stat_entry(dir + name)) found.push_back(std::move(*found_entry));
     }
-    ::closedir(d);
+    ::closedir(listing);
     std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return found;
 }
 
 DeleteResult delete_file(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? DeleteResult::missing : DeleteResult::failed;
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return DeleteResult::failed;
-    if (S_ISDIR(st.st_mode)) return DeleteResult::failed;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? DeleteResult::missing : DeleteResult::failed;
+    if (!S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0) return DeleteResult::failed;
+    if (S_ISDIR(info.st_mode)) return DeleteResult::failed;
     if (::unlink(path.c_str()) != 0) return errno == ENOENT ? DeleteResult::missing : DeleteResult::failed;
     return DeleteResult::deleted;
 }
 
 void set_attributes(const std::string& path, std::uint16_t attribute) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    mode_t mode = st.st_mode & 07777;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    mode_t mode = info.st_mode & 07777;
     mode = (attribute & attr::read_only) != 0 ? mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
     ::chmod(path.c_str(), mode);
 }
@@ -111,8 +112,8 @@ std::string resolve_links(const std::string& path) {
     std::string current = path;
     // As many steps as the system itself follows before it gives up (ELOOP).
     for (int step = 0; step < 40; ++step) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
         std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
         ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
         if (length <= 0) return current;
@@ -123,8 +124,8 @@ std::string resolve_links(const std::string& path) {
 }
 
 void copy_permissions(int from_fd, int to_fd) {
-    struct stat st {};
-    if (::fstat(from_fd, &st) == 0) ::fchmod(to_fd, st.st_mode & 07777);
+    struct stat info {};
+    if (::fstat(from_fd, &info) == 0) ::fchmod(to_fd, info.st_mode & 07777);
 }
 
 void sync_directory_of(const std::string& path) {
@@ -154,7 +155,7 @@ Room room_beside(const std::string& path) {
 
 std::uint32_t free_space_for_file(const std::string& path) {
     std::uint64_t existing = 0;
-    if (auto e = stat_entry(path)) existing = e->size;
+    if (auto entry = stat_entry(path)) existing = entry->size;
     Room room = room_beside(path);
     std::uint64_t rounded = room.fragment != 0 ? (existing + room.fragment - 1) / room.fragment * room.fragment : existing;
     std::uint64_t total = room.free + rounded;

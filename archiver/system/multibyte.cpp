@@ -57,25 +57,25 @@ NameEncoding name_encoding() {
     return encoding;
 }
 
-std::size_t char_length(std::string_view s, std::size_t i, NameEncoding encoding) {
-    if (i + 1 >= s.size()) return 1;
-    auto lead = static_cast<unsigned char>(s[i]);
+std::size_t char_length(std::string_view text, std::size_t i, NameEncoding encoding) {
+    if (i + 1 >= text.size()) return 1;
+    auto lead = static_cast<unsigned char>(text[i]);
     if (encoding == NameEncoding::shift_jis)
         return (lead >= 0x80 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFD) ? 2 : 1;
     std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                          : lead >= 0xE0 && lead <= 0xEF ? 3
                          : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                         : 1;
-    if (i + length > s.size()) return 1;
+    if (i + length > text.size()) return 1;
     for (std::size_t k = 1; k < length; ++k)
-        if (!is_continuation(static_cast<unsigned char>(s[i + k]))) return 1;
+        if (!is_continuation(static_cast<unsigned char>(text[i + k]))) return 1;
     return length;
 }
 
-std::size_t display_width(std::string_view s, NameEncoding encoding) {
+std::size_t display_width(std::string_view text, NameEncoding encoding) {
     std::size_t width = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t length = char_length(s, i, encoding);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = char_length(text, i, encoding);
         width += encoding == NameEncoding::shift_jis ? length : 1;
         i += length;
     }

@@ -14,12 +14,12 @@ enum class NameEncoding { utf8, shift_jis };
 // The encoding of the user's locale (LC_ALL, LC_CTYPE, LANG), determined once.
 NameEncoding name_encoding();
 
-// Number of bytes of the character that starts at s[i] (1 at the end of s or for a stray byte).
-std::size_t char_length(std::string_view s, std::size_t i, NameEncoding encoding = name_encoding());
+// Number of bytes of the character that starts at text[i] (1 at its end or for a stray byte).
+std::size_t char_length(std::string_view text, std::size_t i, NameEncoding encoding = name_encoding());
 
 // Columns a name takes on the terminal: a two-byte Shift_JIS character takes two, a UTF-8
 // sequence one.
-std::size_t display_width(std::string_view s, NameEncoding encoding = name_encoding());
+std::size_t display_width(std::string_view text, NameEncoding encoding = name_encoding());
 
 // Turns every "\\", "/" and 0xFF separator byte into `to`; returns the position after the
 // last one converted (the start of the file name), 0 when there is none.

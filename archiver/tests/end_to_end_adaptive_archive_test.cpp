@@ -34,10 +34,10 @@ Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 std::vector<MemberHeader> headers_of(const fs::path& archive_path) {
     MemoryArchive archive(read_file(archive_path.string()));
     std::vector<MemberHeader> headers;
-    MemberHeader h;
-    while (read_member_header(archive.stream, h, TimeZone{}) == HeaderRead::member) {
-        headers.push_back(h);
-        archive.stream.seek(h.header_offset);
+    MemberHeader header;
+    while (read_member_header(archive.stream, header, TimeZone{}) == HeaderRead::member) {
+        headers.push_back(header);
+        archive.stream.seek(header.header_offset);
     }
     return headers;
 }
@@ -56,9 +56,9 @@ TEST(AdaptiveArchive, SwitchOAddsQz1MembersWithLevel0Headers) {
 
     const auto headers = headers_of(dir / "arc.LZH");
     ASSERT_EQ(headers.size(), files.size());
-    for (const auto& h : headers) {
-        EXPECT_EQ(h.method_id(), "-qz1-") << h.full_name;
-        EXPECT_EQ(h.level, 0) << h.full_name;
+    for (const auto& header : headers) {
+        EXPECT_EQ(header.method_id(), "-qz1-") << header.full_name;
+        EXPECT_EQ(header.level, 0) << header.full_name;
     }
     ZokResult list = run_zok({.args = {"l", "arc"}, .cwd = dir});
     EXPECT_NE(list.out.find("-qz1-"), std::string::npos) << list.out;
@@ -85,20 +85,20 @@ Bytes qz2_of(const Bytes& data) {
 
 // A member with the given method and packed data, its header built by the archiver's own code.
 Bytes member_of(const std::string& name, const char* method, const Bytes& packed, const std::string& original) {
-    MemberHeader h;
-    h.level = 1;
-    h.full_name = name;
-    h.name_part = 0;
-    std::copy_n(method, 5, h.method.begin());
-    h.packed_size = static_cast<std::uint32_t>(packed.size());
-    h.original_size = static_cast<std::uint32_t>(original.size());
-    h.attribute = 0x20;
-    h.time = march_1991;
+    MemberHeader header;
+    header.level = 1;
+    header.full_name = name;
+    header.name_part = 0;
+    std::copy_n(method, 5, header.method.begin());
+    header.packed_size = static_cast<std::uint32_t>(packed.size());
+    header.original_size = static_cast<std::uint32_t>(original.size());
+    header.attribute = 0x20;
+    header.time = march_1991;
     Crc16 crc;
     crc.add(reinterpret_cast<const std::uint8_t*>(original.data()), original.size());
-    h.file_crc = crc.value();
-    build_member_header(h, TimeZone{});
-    Bytes out = header_bytes(h);
+    header.file_crc = crc.value();
+    build_member_header(header, TimeZone{});
+    Bytes out = header_bytes(header);
     out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }

@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 
 // A member whose header names another method: listing and deleting never decode it.
 Bytes member_with_method(const Member& m, const char* method) {
-    MemberHeader h = header_for(m);
-    std::copy(method, method + 5, h.method.begin());
-    build_member_header(h, TimeZone{});
-    Bytes out = header_bytes(h);
+    MemberHeader header = header_for(m);
+    std::copy(method, method + 5, header.method.begin());
+    build_member_header(header, TimeZone{});
+    Bytes out = header_bytes(header);
     out.insert(out.end(), m.data.begin(), m.data.end());
     return out;
 }

@@ -13,13 +13,13 @@ namespace fs = std::filesystem;
 // An archive of one member with the given method, sizes and packed bytes.
 void put_member(const fs::path& archive, std::string_view method, std::uint32_t original_size,
                 std::uint16_t crc, const Bytes& packed) {
-    MemberHeader h = header_for({.name = "BIG.DAT"});
-    std::copy(method.begin(), method.end(), h.method.begin());
-    h.packed_size = static_cast<std::uint32_t>(packed.size());
-    h.original_size = original_size;
-    h.file_crc = crc;
-    build_member_header(h, {});
-    Bytes bytes = header_bytes(h);
+    MemberHeader header = header_for({.name = "BIG.DAT"});
+    std::copy(method.begin(), method.end(), header.method.begin());
+    header.packed_size = static_cast<std::uint32_t>(packed.size());
+    header.original_size = original_size;
+    header.file_crc = crc;
+    build_member_header(header, {});
+    Bytes bytes = header_bytes(header);
     bytes.insert(bytes.end(), packed.begin(), packed.end());
     bytes.push_back(0);
     write_file(archive, std::string(bytes.begin(), bytes.end()));
@@ -63,11 +63,11 @@ TEST(BoundedDecoding, TheLastMatchEndsWithTheMember) {
     write_file(dir / "X.TXT", std::string(1000, 'x'));
     ASSERT_EQ(run_zok({.args = {"a", "SRC", "X.TXT"}, .cwd = dir}).status, 0);
     MemoryArchive source(read_file(dir / "SRC.LZH"));
-    MemberHeader h;
-    ASSERT_EQ(read_member_header(source.stream, h, {}), HeaderRead::member);
-    ASSERT_EQ(h.method_id(), "-qz5-");
-    Bytes packed(source.bytes.begin() + static_cast<std::ptrdiff_t>(h.data_offset()),
-                 source.bytes.begin() + static_cast<std::ptrdiff_t>(h.header_offset));
+    MemberHeader header;
+    ASSERT_EQ(read_member_header(source.stream, header, {}), HeaderRead::member);
+    ASSERT_EQ(header.method_id(), "-qz5-");
+    Bytes packed(source.bytes.begin() + static_cast<std::ptrdiff_t>(header.data_offset()),
+                 source.bytes.begin() + static_cast<std::ptrdiff_t>(header.header_offset));
 
     const std::string expected(500, 'x');
     Crc16 crc;

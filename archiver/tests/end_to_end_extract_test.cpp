@@ -113,8 +113,8 @@ TEST(Extract, CrcErrorAsksToDeleteAndToContinue) {
 
 TEST(Extract, TestRefusesMembersWithoutCrc) {
     auto dir = scratch_directory("nocrc");
-    MemberHeader h = header_for({.name = "OLD.TXT", .level = 0});
-    Bytes header = header_bytes(h);
+    MemberHeader member = header_for({.name = "OLD.TXT", .level = 0});
+    Bytes header = header_bytes(member);
     header.erase(header.end() - 2, header.end());  // an old level-0 header: no CRC field
     header[0] = static_cast<std::uint8_t>(header.size() - 2);
     std::uint8_t sum = 0;

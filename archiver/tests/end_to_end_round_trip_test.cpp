@@ -100,14 +100,14 @@ TEST(Add, IncompressibleDataIsStoredAsItIs) {
     put_files(dir, {{"NOISE.BIN", noise}});
     ASSERT_EQ(run_zok({.args = {"a", "arc", "NOISE.BIN"}, .cwd = dir}).status, 0);
     MemoryArchive archive(read_file((dir / "arc.LZH").string()));
-    MemberHeader h;
-    ASSERT_EQ(read_member_header(archive.stream, h, TimeZone{}), HeaderRead::member);
-    EXPECT_EQ(h.method_id(), "-qz0-");
-    EXPECT_EQ(h.packed_size, noise.size());
-    std::string data(archive.bytes.begin() + static_cast<long>(h.header_size),
-                     archive.bytes.begin() + static_cast<long>(h.header_size + noise.size()));
+    MemberHeader header;
+    ASSERT_EQ(read_member_header(archive.stream, header, TimeZone{}), HeaderRead::member);
+    EXPECT_EQ(header.method_id(), "-qz0-");
+    EXPECT_EQ(header.packed_size, noise.size());
+    std::string data(archive.bytes.begin() + static_cast<long>(header.header_size),
+                     archive.bytes.begin() + static_cast<long>(header.header_size + noise.size()));
     EXPECT_EQ(data, noise);
-    EXPECT_EQ(archive.bytes.size(), h.header_size + noise.size() + 1);
+    EXPECT_EQ(archive.bytes.size(), header.header_size + noise.size() + 1);
 }
 
 TEST(Add, AttributesTravelWithSwitchA) {

@@ -13,9 +13,9 @@ namespace {
 
 using namespace zok::test;
 
-HeaderRead read_at(MemoryArchive& archive, MemberHeader& h, std::uint64_t offset = 0) {
-    h.header_offset = offset;
-    return read_member_header(archive.stream, h, TimeZone{});
+HeaderRead read_at(MemoryArchive& archive, MemberHeader& header, std::uint64_t offset = 0) {
+    header.header_offset = offset;
+    return read_member_header(archive.stream, header, TimeZone{});
 }
 
 void fix_checksum(Bytes& b) {
@@ -37,32 +37,33 @@ TEST(MemberHeader, EveryLevelReadsBackWhatWasBuilt) {
                 Member m{name, level, "some data", attribute};
                 MemberHeader built = header_for(m);
                 MemoryArchive archive(archive_of({m}));
-                MemberHeader h;
-                ASSERT_EQ(read_at(archive, h), HeaderRead::member);
-                EXPECT_EQ(h.full_name, name);
-                EXPECT_EQ(h.name(), name.substr(name.rfind('/') + 1));
-                EXPECT_EQ(h.level, level);
-                EXPECT_EQ(h.method_id(), "-qz0-");
-                EXPECT_EQ(h.packed_size, 9u);
-                EXPECT_EQ(h.original_size, 9u);
-                EXPECT_EQ(h.attribute, attribute);
-                EXPECT_EQ(h.time, march_1991);
-                EXPECT_EQ(h.file_crc, built.file_crc);
-                EXPECT_EQ(h.header_size, built.header_size);
-                EXPECT_EQ(h.data_offset(), built.header_size);
+                MemberHeader header;
+                ASSERT_EQ(read_at(archive, header), HeaderRead::member);
+                EXPECT_EQ(header.full_name, name);
+                EXPECT_EQ(header.name(), name.substr(name.rfind('/') + 1));
+                EXPECT_EQ(header.level, level);
+                EXPECT_EQ(header.method_id(), "-qz0-");
+                EXPECT_EQ(header.packed_size, 9u);
+                EXPECT_EQ(header.original_size, 9u);
+                EXPECT_EQ(header.attribute, attribute);
+                EXPECT_EQ(header.time, march_1991);
+                EXPECT_EQ(header.file_crc, built.file_crc);
+                EXPECT_EQ(header.header_size, built.header_size);
+                EXPECT_EQ(header.data_offset(), built.header_size);
                 EXPECT_EQ(archive.stream.tell(), built.header_size);
                 bool extended = level == 2 || (level == 1 && (name.find('/') != std::string::npos || attribute != 0x20));
-                EXPECT_EQ(h.header_crc_position.has_value(), extended);
-                EXPECT_EQ(read_member_header(archive.stream, h, TimeZone{}), HeaderRead::end);
+                EXPECT_EQ(header.header_crc_position.has_value(), extended);
+                EXPECT_EQ(read_member_header(archive.stream, header, TimeZone{}), HeaderRead::end);
             }
 }
 
 TEST(MemberHeader, MembersOfEveryLevelFollowEachOther) {
     MemoryArchive archive(archive_of({{"A.TXT", 0, "a"}, {"B/B.TXT", 1, "bb"}, {"C/C/C.TXT", 2, "ccc"}}));
-    MemberHeader h;
+    MemberHeader header;
     std::vector<std::string> names;
-    for (HeaderRead r = read_at(archive, h); r == HeaderRead::member; r = read_member_header(archive.stream, h, {}))
-        names.push_back(h.full_name);
+    for (HeaderRead r = read_at(archive, header); r == HeaderRead::member;
+         r = read_member_header(archive.stream, header, {}))
+        names.push_back(header.full_name);
     EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B/B.TXT", "C/C/C.TXT"}));
 }
 
@@ -74,20 +75,20 @@ TEST(MemberHeader, OldLevelZeroWithoutCrcReadsAsMinusOne) {
     b.push_back('x');
     b.push_back(0);
     MemoryArchive archive(b);
-    MemberHeader h;
-    ASSERT_EQ(read_at(archive, h), HeaderRead::member);
-    EXPECT_EQ(h.level, -1);
-    EXPECT_EQ(h.full_name, "OLD.TXT");
-    EXPECT_EQ(h.packed_size, 1u);
-    EXPECT_EQ(read_member_header(archive.stream, h, {}), HeaderRead::end);
+    MemberHeader header;
+    ASSERT_EQ(read_at(archive, header), HeaderRead::member);
+    EXPECT_EQ(header.level, -1);
+    EXPECT_EQ(header.full_name, "OLD.TXT");
+    EXPECT_EQ(header.packed_size, 1u);
+    EXPECT_EQ(read_member_header(archive.stream, header, {}), HeaderRead::end);
 }
 
 TEST(MemberHeader, LevelOneDirectoryGoesIntoExtendedHeaders) {
     const std::string data = "data of main";
     Bytes b = header_bytes(header_for({"SRC/SUB/MAIN.C", 1, data}));
-    const std::size_t d = 8, n = 6, h = b[0];
+    const std::size_t d = 8, n = 6, header = b[0];
     ASSERT_EQ(b[21], n);
-    EXPECT_EQ(get16(b, h), d + 3);
+    EXPECT_EQ(get16(b, header), d + 3);
     EXPECT_EQ(b[27 + n], 0x02);
     EXPECT_EQ(std::string(b.begin() + 28 + n, b.begin() + 28 + n + d), "SRC\xFFSUB\xFF");
     std::size_t crc_header = 27 + n + d + 3;
@@ -116,9 +117,9 @@ TEST(MemberHeader, LevelTwoSizeWithLowByteZeroIsWrittenOneLonger) {
         MemberHeader built = header_for(m);
         EXPECT_EQ(built.header_size, c.size);
         MemoryArchive archive(archive_of({m}));
-        MemberHeader h;
-        ASSERT_EQ(read_at(archive, h), HeaderRead::member);
-        EXPECT_EQ(h.full_name, m.name);
+        MemberHeader header;
+        ASSERT_EQ(read_at(archive, header), HeaderRead::member);
+        EXPECT_EQ(header.full_name, m.name);
     }
 }
 
@@ -138,19 +139,19 @@ TEST(MemberHeader, UnknownExtendedHeaderIsSkippedAndCopiedUnchanged) {
     for (char c : std::string("payload")) member.push_back(static_cast<std::uint8_t>(c));
 
     MemoryArchive archive(member);
-    MemberHeader h;
-    ASSERT_EQ(read_at(archive, h), HeaderRead::member);
-    EXPECT_EQ(h.full_name, "A.TXT");
-    EXPECT_EQ(h.packed_size, 7u);
+    MemberHeader header;
+    ASSERT_EQ(read_at(archive, header), HeaderRead::member);
+    EXPECT_EQ(header.full_name, "A.TXT");
+    EXPECT_EQ(header.packed_size, 7u);
 
     std::string path = testing::TempDir() + "format_copy_member.lzh";
     {
         FileStream out;
         ASSERT_TRUE(out.create(path));
         std::int32_t newest = 0;
-        copy_member(archive.stream, out, h, crc, newest);
+        copy_member(archive.stream, out, header, crc, newest);
         EXPECT_EQ(newest, march_1991);
-        EXPECT_EQ(h.header_position, 0u);
+        EXPECT_EQ(header.header_position, 0u);
     }
     EXPECT_EQ(read_file(path), member);
 }
@@ -160,11 +161,11 @@ TEST(MemberHeader, FirstHeaderIsFoundBehindForeignData) {
     std::memcpy(foreign.data() + 100, "-lh5-", 5);  // a decoy that begins no header
     std::memcpy(foreign.data() + 300, "--", 2);
     MemoryArchive archive(archive_of({{"FIRST.TXT", 1}}, foreign));
-    MemberHeader h;
-    EXPECT_EQ(find_first_header(archive.stream, h, {}), 500u);
-    EXPECT_EQ(h.header_offset, 500u);
-    ASSERT_EQ(read_member_header(archive.stream, h, {}), HeaderRead::member);
-    EXPECT_EQ(h.full_name, "FIRST.TXT");
+    MemberHeader header;
+    EXPECT_EQ(find_first_header(archive.stream, header, {}), 500u);
+    EXPECT_EQ(header.header_offset, 500u);
+    ASSERT_EQ(read_member_header(archive.stream, header, {}), HeaderRead::member);
+    EXPECT_EQ(header.full_name, "FIRST.TXT");
 }
 
 TEST(MemberHeader, FirstHeaderOfPlainAndOfMemberlessFiles) {
@@ -181,8 +182,8 @@ TEST(MemberHeader, FirstHeaderOfPlainAndOfMemberlessFiles) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryArchive archive(c.bytes);
-        MemberHeader h;
-        EXPECT_EQ(find_first_header(archive.stream, h, {}), c.first);
+        MemberHeader header;
+        EXPECT_EQ(find_first_header(archive.stream, header, {}), c.first);
     }
 }
 
@@ -191,9 +192,9 @@ TEST(MemberHeader, OddSecondsSurviveOnlyLevelTwo) {
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE(level);
         MemoryArchive archive(archive_of({{"ODD.TXT", level, "x", 0x20, odd}}));
-        MemberHeader h;
-        ASSERT_EQ(read_at(archive, h), HeaderRead::member);
-        EXPECT_EQ(h.time, level == 2 ? odd : odd - 1);
+        MemberHeader header;
+        ASSERT_EQ(read_at(archive, header), HeaderRead::member);
+        EXPECT_EQ(header.time, level == 2 ? odd : odd - 1);
     }
 }
 
@@ -244,16 +245,16 @@ TEST(MemberHeader, DamagedHeaders) {
         SCOPED_TRACE(c.what);
         c.damage(c.bytes);
         MemoryArchive archive(c.bytes);
-        MemberHeader h;
-        EXPECT_EQ(read_at(archive, h), c.expected);
+        MemberHeader header;
+        EXPECT_EQ(read_at(archive, header), c.expected);
     }
 
     // A level-2 header without a header-CRC extended header.
     Bytes b = level2;
     b[*level2_header.header_crc_position - 1] = 0x7E;
     MemoryArchive archive(b);
-    MemberHeader h;
-    EXPECT_EQ(read_at(archive, h), HeaderRead::damaged);
+    MemberHeader header;
+    EXPECT_EQ(read_at(archive, header), HeaderRead::damaged);
 }
 
 TEST(MemberHeader, LevelOneExtendedHeadersThatOverflowTheBufferAreDamaged) {
@@ -262,8 +263,8 @@ TEST(MemberHeader, LevelOneExtendedHeadersThatOverflowTheBufferAreDamaged) {
     fix_checksum(b);
     for (int i = 0; i < 2000; ++i) b.insert(b.end(), {0x7F, 3, 0});
     MemoryArchive archive(b);
-    MemberHeader h;
-    EXPECT_EQ(read_at(archive, h), HeaderRead::damaged);
+    MemberHeader header;
+    EXPECT_EQ(read_at(archive, header), HeaderRead::damaged);
 }
 
 TEST(MemberHeader, RewriteFillsInFinalSizesMethodAndCrc) {
@@ -272,25 +273,25 @@ TEST(MemberHeader, RewriteFillsInFinalSizesMethodAndCrc) {
         SCOPED_TRACE(level);
         std::string path = testing::TempDir() + "format_rewrite_" + std::to_string(level) + ".lzh";
         Member m{"SRC/MAIN.C", level, data};
-        MemberHeader h = header_for(m);
-        h.packed_size = 0;
-        h.file_crc = 0;
-        h.method = {'-', 'q', 'z', '5', '-'};
-        build_member_header(h, {});
+        MemberHeader header = header_for(m);
+        header.packed_size = 0;
+        header.file_crc = 0;
+        header.method = {'-', 'q', 'z', '5', '-'};
+        build_member_header(header, {});
         Crc16 crc;
         crc.add(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
         {
             FileStream out;
             ASSERT_TRUE(out.create(path));
             out.write(Bytes{'M', 'Z', '!'});
-            write_member_header(out, h);
-            EXPECT_EQ(h.header_position, 3u);
+            write_member_header(out, header);
+            EXPECT_EQ(header.header_position, 3u);
             out.write({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
-            h.packed_size = static_cast<std::uint32_t>(data.size());
-            h.file_crc = crc.value();
-            h.method = {'-', 'q', 'z', '0', '-'};
-            rewrite_member_header(out, h);
-            EXPECT_EQ(out.tell(), 3 + h.header_size + data.size());
+            header.packed_size = static_cast<std::uint32_t>(data.size());
+            header.file_crc = crc.value();
+            header.method = {'-', 'q', 'z', '0', '-'};
+            rewrite_member_header(out, header);
+            EXPECT_EQ(out.tell(), 3 + header.header_size + data.size());
             out.put_byte(0);
         }
         MemoryArchive archive(read_file(path));
@@ -334,9 +335,9 @@ TEST(MemberHeader, NamesTooLongForTheLevelAreRefused) {
             continue;
         }
         MemoryArchive archive(archive_of({m}));
-        MemberHeader h;
-        ASSERT_EQ(read_at(archive, h), HeaderRead::member);
-        EXPECT_EQ(h.full_name, c.name);
+        MemberHeader header;
+        ASSERT_EQ(read_at(archive, header), HeaderRead::member);
+        EXPECT_EQ(header.full_name, c.name);
     }
 }
 

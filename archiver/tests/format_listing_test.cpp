@@ -16,28 +16,28 @@ const std::string head =
 const std::string rule = "--------------  --------  -------- ------ -------- --------\n";
 
 MemberHeader member(std::string name, std::uint32_t original, std::uint32_t packed, std::uint16_t crc) {
-    MemberHeader h;
-    h.full_name = std::move(name);
-    h.name_part = h.full_name.rfind('/') + 1;
-    h.original_size = original;
-    h.packed_size = packed;
-    h.file_crc = crc;
-    h.time = march_1991;
-    return h;
+    MemberHeader header;
+    header.full_name = std::move(name);
+    header.name_part = header.full_name.rfind('/') + 1;
+    header.original_size = original;
+    header.packed_size = packed;
+    header.file_crc = crc;
+    header.time = march_1991;
+    return header;
 }
 
 Settings with_switches(std::uint8_t x, std::uint8_t n) {
-    Settings s;
-    s.switches[Switch::x] = x;
-    s.switches[Switch::n] = n;
-    return s;
+    Settings settings;
+    settings.switches[Switch::x] = x;
+    settings.switches[Switch::n] = n;
+    return settings;
 }
 
 std::string listing(const std::vector<MemberHeader>& members, const Settings& settings) {
     testing::internal::CaptureStdout();
     ListingTotals totals;
     list_head(totals, settings);
-    for (const MemberHeader& h : members) list_member(totals, h, settings, TimeZone{});
+    for (const MemberHeader& header : members) list_member(totals, header, settings, TimeZone{});
     list_summary(totals, march_1991 + 3600, settings, TimeZone{});
     return testing::internal::GetCapturedStdout();
 }

@@ -26,22 +26,24 @@ struct Member {
 };
 
 inline MemberHeader header_for(const Member& m, const TimeZone& zone = {}) {
-    MemberHeader h;
-    h.level = static_cast<std::int16_t>(m.level);
-    h.full_name = m.name;
-    h.name_part = m.name.rfind('/') + 1;  // npos + 1 == 0
-    h.method = {'-', 'q', 'z', '0', '-'};
-    h.packed_size = h.original_size = static_cast<std::uint32_t>(m.data.size());
-    h.attribute = m.attribute;
-    h.time = m.time;
+    MemberHeader header;
+    header.level = static_cast<std::int16_t>(m.level);
+    header.full_name = m.name;
+    header.name_part = m.name.rfind('/') + 1;  // npos + 1 == 0
+    header.method = {'-', 'q', 'z', '0', '-'};
+    header.packed_size = header.original_size = static_cast<std::uint32_t>(m.data.size());
+    header.attribute = m.attribute;
+    header.time = m.time;
     Crc16 crc;
     crc.add(reinterpret_cast<const std::uint8_t*>(m.data.data()), m.data.size());
-    h.file_crc = crc.value();
-    build_member_header(h, zone);
-    return h;
+    header.file_crc = crc.value();
+    build_member_header(header, zone);
+    return header;
 }
 
-inline Bytes header_bytes(const MemberHeader& h) { return Bytes(h.raw.begin(), h.raw.begin() + h.header_size); }
+inline Bytes header_bytes(const MemberHeader& header) {
+    return Bytes(header.raw.begin(), header.raw.begin() + header.header_size);
+}
 
 inline Bytes member_bytes(const Member& m) {
     Bytes out = header_bytes(header_for(m));

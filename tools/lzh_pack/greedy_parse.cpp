@@ -24,9 +24,9 @@ std::vector<std::uint8_t> pack_qz2(const std::vector<std::uint8_t>& data, unsign
     std::vector<std::size_t> previous(data.size(), none);
     const auto insert = [&](std::size_t i) {
         if (i + 3 > data.size()) return;
-        const std::uint32_t h = hash3(data, i);
-        previous[i] = head[h];
-        head[h] = i;
+        const std::uint32_t hash = hash3(data, i);
+        previous[i] = head[hash];
+        head[hash] = i;
     };
 
     Qz2Writer writer(dictionary_bits);

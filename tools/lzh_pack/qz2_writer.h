@@ -44,10 +44,10 @@ public:
 private:
     void put_char(int c) {
         const int escape = model_.escape_symbol();
-        const int s = c < escape ? c : escape;
-        put_code(model_.char_code(s));
-        model_.count_char(s);
-        if (s == escape) bits_.put(static_cast<std::uint32_t>(c - escape), 8);
+        const int symbol = c < escape ? c : escape;
+        put_code(model_.char_code(symbol));
+        model_.count_char(symbol);
+        if (symbol == escape) bits_.put(static_cast<std::uint32_t>(c - escape), 8);
     }
     void put_code(AdaptiveModel::Code code) { bits_.put(code.bits, code.length); }
 
