@@ -348,7 +348,7 @@ bool find_free_extension(std::string& target) {
     std::size_t slash = target.rfind('/');
     std::size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : target.size();
     for (int n = 0; n < 1000; ++n) {
-        char extension[8];
+        char extension[16];  // room for any int, though n stays below 1000
         std::snprintf(extension, sizeof extension, ".%03d", n);
         std::string candidate = target.substr(0, at) + extension;
         if (!stat_entry(candidate)) {

@@ -121,7 +121,7 @@ void make_long_name_tree(const fs::path& root) {
     for (const char* directory : directories)
         for (const char* stem : stems)
             for (int i = 0; i < 20; ++i) {
-                char number[8];
+                char number[16];
                 std::snprintf(number, sizeof number, "%03d", i);
                 std::string bytes;
                 for (unsigned n = seed % 3000; n > 0; --n) {
