@@ -1,5 +1,7 @@
 #include "codec/method_table.h"
 
+#include <type_traits>
+
 #include "codec/adaptive_coder.h"
 #include "codec/block_decoder.h"
 #include "codec/block_encoder.h"
@@ -16,29 +18,48 @@ std::optional<unsigned> find_method(std::string_view identifier) {
     return std::nullopt;
 }
 
-// Kept apart from the method table so that it need not know the codec's templates; the
-// assertion below ties the two together.
-constexpr std::array<DecodeRoutine, method_table.size()> decoders{
-    nullptr,                    // -qz0- plain copy
-    &run_decoder<Qz1Decoder>,   // -qz1-
-    &run_decoder<Qz2Decoder>,   // -qz2-
-    &run_decoder<Qz3Decoder>,   // -qz3-
-    &run_decoder<BlockDecoder>, // -qz4-
-    &run_decoder<BlockDecoder>, // -qz5-
-    &run_decoder<LzsDecoder>,   // -lzs-
-    &run_decoder<Lz5Decoder>,   // -lz5-
-    nullptr,                    // -lz4- plain copy
-};
+namespace {
 
-// Every method that is not a plain copy has a decoder, and only those.
+// Stands in the list below for a method whose data are a plain copy: it has no decoder.
+struct PlainCopy {};
+
+template <class Decoder>
+constexpr DecodeRoutine routine_of() {
+    if constexpr (std::is_same_v<Decoder, PlainCopy>)
+        return nullptr;
+    else
+        return &run_decoder<Decoder>;
+}
+
+// The decoder of each method number, kept apart from the method table so that the table need
+// not know the codec's templates. The assertion ties the two together: a decoder for every
+// method that is not a plain copy, and only for those.
+template <class... Decoders>
 constexpr bool decoders_match_methods() {
+    constexpr std::array<bool, sizeof...(Decoders)> plain_copies{std::is_same_v<Decoders, PlainCopy>...};
+    if (plain_copies.size() != method_table.size()) return false;
     for (std::size_t i = 0; i < method_table.size(); ++i)
-        if ((decoders[i] == nullptr) != method_table[i].stored) return false;
+        if (plain_copies[i] != method_table[i].stored) return false;
     return true;
 }
-static_assert(decoders_match_methods());
 
-const std::array<DecodeRoutine, method_table.size()> decoder_routines = decoders;
+template <class... Decoders>
+constexpr std::array<DecodeRoutine, method_table.size()> decoder_list() {
+    static_assert(decoders_match_methods<Decoders...>());
+    return {routine_of<Decoders>()...};
+}
+
+}  // namespace
+
+const std::array<DecodeRoutine, method_table.size()> decoder_routines = decoder_list<PlainCopy,     // -qz0-
+                                                                                     Qz1Decoder,    // -qz1-
+                                                                                     Qz2Decoder,    // -qz2-
+                                                                                     Qz3Decoder,    // -qz3-
+                                                                                     BlockDecoder,  // -qz4-
+                                                                                     BlockDecoder,  // -qz5-
+                                                                                     LzsDecoder,    // -lzs-
+                                                                                     Lz5Decoder,    // -lz5-
+                                                                                     PlainCopy>();  // -lz4-
 
 const std::array<EncodeRoutine, method_table.size()> encoder_routines{
     nullptr,                    // -qz0- plain copy
