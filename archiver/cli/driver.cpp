@@ -117,6 +117,96 @@ void replace_archive(Run& run, std::uint64_t new_size) {
     sync_directory_of(state.replaced_name);
 }
 
+// Takes the archive's lock, opens it and the new archive a command writes, and shows the title.
+void open_archive(Run& run) {
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
+    run.progress.reset_item_counters();
+    run.newest_member_time = 0;
+    state.replaced_name = resolve_links(state.archive_name);
+    if (settings.modifying) {
+        state.lock.acquire(state.replaced_name, [&] { print_message(msg::waiting_for_lock, state.archive_name.c_str()); });
+    }
+    if (state.archive.open_read(state.replaced_name)) state.archive.set_report_name(state.archive_name);
+    bool rewrites = settings.modifying || settings.command == 'S';
+    if (rewrites) {
+        if (!state.archive.is_open()) probe_archive_directory(run);
+        create_temporary(run);
+    }
+
+    if (settings.sw(Switch::n) == 0) {
+        const char* title = title_of(settings.command, state.archive.is_open());
+        if (settings.command == 'L')
+            print_output("\n%s archive : %s\n\n", title, state.archive_name.c_str());
+        else
+            print_message("\n%s archive : %s\n\n", title, state.archive_name.c_str());
+    }
+}
+
+struct ArchiveWalk {
+    std::uint64_t leading = 0;  // bytes before the first member (a self-extracting program)
+    std::uint64_t changes = 0;
+    bool broken = false;
+};
+
+// Hands every member to the command, in archive order; a command that writes gets the leading
+// bytes first.
+ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
+    ArchiveWalk walk;
+    if (!state.archive.is_open()) {
+        if (!settings.modifying) fatal_error(Failure::archive_not_found, state.archive_name);
+        return walk;
+    }
+    walk.leading = find_first_header(state.archive, run.header, run.zone);
+    if (settings.command == 'T' && ends_in_lzh(state.archive_name) && walk.leading != 0)
+        print_message("%s", msg::extra_data_warning);
+    if (settings.modifying) {
+        state.archive.seek(0);
+        copy_bytes(state.archive, &state.temporary, walk.leading, run.crc, nullptr, 0);
+    }
+    run.header.header_offset = walk.leading;
+    for (;;) {
+        HeaderRead read = read_member_header(state.archive, run.header, run.zone);
+        if (read == HeaderRead::damaged) walk.broken = true;
+        if (read != HeaderRead::member) return walk;
+        const std::string* match = run.selection.match_member_name(run.header.full_name, run.header.name_part);
+        walk.changes += operations.member(run, match);
+    }
+}
+
+// Completes the new archive and puts it in the old one's place, or deletes what is left
+// empty or unchanged.
+void commit_archive(Run& run, const ArchiveWalk& walk) {
+    const Settings& settings = run.settings;
+    RunState& state = run.state;
+    state.temporary.put_byte(0);
+    std::uint64_t new_size = state.temporary.tell();
+    if (settings.sw(Switch::t) != 0) set_file_time(state.temporary, run.newest_member_time, run.zone);
+    if (state.archive.is_open()) copy_permissions(state.archive.fd(), state.temporary.fd());
+    state.temporary.sync();
+    state.temporary.close();
+    bool had_archive = state.archive.is_open();
+    if (had_archive) {
+        if (settings.sw(Switch::t) != 0) set_file_time(state.archive, run.newest_member_time, run.zone);
+        state.archive.close();
+    }
+
+    // The leading offset is the old archive's; a self-extracting file that was written
+    // holds members whatever its size.
+    bool emptied = settings.command != 'S' && new_size - walk.leading <= 1;
+    if (walk.changes == 0 || (emptied && !had_archive)) {
+        remove_own_file(state.temporary_name);
+    } else if (emptied) {
+        remove_own_file(state.temporary_name);
+        delete_file(state.replaced_name);
+        sync_directory_of(state.replaced_name);
+    } else {
+        replace_archive(run, new_size);
+    }
+}
+
 }  // namespace
 
 void run_archives(Run& run) {
@@ -148,89 +238,21 @@ void run_archives(Run& run) {
 bool process_archive(Run& run) {
     const Settings& settings = run.settings;
     RunState& state = run.state;
-    run.progress.reset_item_counters();
-    run.newest_member_time = 0;
-    bool broken = false;
-    std::uint64_t changes = 0;
-
-    state.replaced_name = resolve_links(state.archive_name);
-    if (settings.modifying) {
-        state.lock.acquire(state.replaced_name,
-                           [&] { print_message(msg::waiting_for_lock, state.archive_name.c_str()); });
-    }
-    if (state.archive.open_read(state.replaced_name)) state.archive.set_report_name(state.archive_name);
-    bool rewrites = settings.modifying || settings.command == 'S';
-    if (rewrites) {
-        if (!state.archive.is_open()) probe_archive_directory(run);
-        create_temporary(run);
-    }
-
-    if (settings.sw(Switch::n) == 0) {
-        const char* title = title_of(settings.command, state.archive.is_open());
-        if (settings.command == 'L')
-            print_output("\n%s archive : %s\n\n", title, state.archive_name.c_str());
-        else
-            print_message("\n%s archive : %s\n\n", title, state.archive_name.c_str());
-    }
+    open_archive(run);
     std::unique_ptr<MemberOperations> operations = make_member_operations(run);
     operations->before_members(run);
-
-    std::uint64_t leading = 0;
-    if (state.archive.is_open()) {
-        leading = find_first_header(state.archive, run.header, run.zone);
-        if (settings.command == 'T' && ends_in_lzh(state.archive_name) && leading != 0)
-            print_message("%s", msg::extra_data_warning);
-        if (settings.modifying) {
-            state.archive.seek(0);
-            copy_bytes(state.archive, &state.temporary, leading, run.crc, nullptr, 0);
-        }
-        run.header.header_offset = leading;
-        for (;;) {
-            HeaderRead read = read_member_header(state.archive, run.header, run.zone);
-            if (read == HeaderRead::damaged) broken = true;
-            if (read != HeaderRead::member) break;
-            const std::string* match = run.selection.match_member_name(run.header.full_name, run.header.name_part);
-            changes += operations->member(run, match);
-        }
-    } else if (!settings.modifying) {
-        fatal_error(Failure::archive_not_found, state.archive_name);
-    }
-
-    if (!broken) changes += operations->after_members(run);
+    ArchiveWalk walk = walk_archive(run, *operations);
+    if (!walk.broken) walk.changes += operations->after_members(run);
     if (settings.command == 'T' && operations->archive_is_authentic(run)) {
         state.archive.close();
         return true;
     }
-    if (broken) fatal_error(Failure::broken_archive, state.archive_name);
+    if (walk.broken) fatal_error(Failure::broken_archive, state.archive_name);
     if (!settings.modifying && !(settings.command == 'S' && state.temporary.is_open())) {
         state.archive.close();
         return false;
     }
-
-    state.temporary.put_byte(0);
-    std::uint64_t new_size = state.temporary.tell();
-    if (settings.sw(Switch::t) != 0) set_file_time(state.temporary, run.newest_member_time, run.zone);
-    if (state.archive.is_open()) copy_permissions(state.archive.fd(), state.temporary.fd());
-    state.temporary.sync();
-    state.temporary.close();
-    bool had_archive = state.archive.is_open();
-    if (had_archive) {
-        if (settings.sw(Switch::t) != 0) set_file_time(state.archive, run.newest_member_time, run.zone);
-        state.archive.close();
-    }
-
-    // The leading offset is the old archive's; a self-extracting file that was written
-    // holds members whatever its size.
-    bool emptied = settings.command != 'S' && new_size - leading <= 1;
-    if (changes == 0 || (emptied && !had_archive)) {
-        remove_own_file(state.temporary_name);
-    } else if (emptied) {
-        remove_own_file(state.temporary_name);
-        delete_file(state.replaced_name);
-        sync_directory_of(state.replaced_name);
-    } else {
-        replace_archive(run, new_size);
-    }
+    commit_archive(run, walk);
     operations->after_archive_complete(run);
     state.lock.release();
     return false;

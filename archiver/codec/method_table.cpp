@@ -1,7 +1,5 @@
 #include "codec/method_table.h"
 
-#include <type_traits>
-
 #include "codec/adaptive_coder.h"
 #include "codec/block_decoder.h"
 #include "codec/block_encoder.h"
@@ -20,46 +18,49 @@ std::optional<unsigned> find_method(std::string_view identifier) {
 
 namespace {
 
-// Stands in the list below for a method whose data are a plain copy: it has no decoder.
-struct PlainCopy {};
+// Whether a routine is there is said apart from its address: some builds (sanitizers)
+// cannot compare a function's address with null at compile time.
+struct DecoderEntry {
+    DecodeRoutine routine;
+    bool present;
+};
 
 template <class Decoder>
-constexpr DecodeRoutine routine_of() {
-    if constexpr (std::is_same_v<Decoder, PlainCopy>)
-        return nullptr;
-    else
-        return &run_decoder<Decoder>;
-}
+constexpr DecoderEntry decoder_of{&run_decoder<Decoder>, true};
+constexpr DecoderEntry plain_copy{nullptr, false};
 
-// The decoder of each method number, kept apart from the method table so that the table need
-// not know the codec's templates. The assertion ties the two together: a decoder for every
-// method that is not a plain copy, and only for those.
-template <class... Decoders>
+// Kept apart from the method table so that it need not know the codec's templates; the
+// assertion below ties the two together.
+constexpr std::array<DecoderEntry, method_table.size()> decoders{
+    plain_copy,                 // -qz0-
+    decoder_of<Qz1Decoder>,     // -qz1-
+    decoder_of<Qz2Decoder>,     // -qz2-
+    decoder_of<Qz3Decoder>,     // -qz3-
+    decoder_of<BlockDecoder>,   // -qz4-
+    decoder_of<BlockDecoder>,   // -qz5-
+    decoder_of<LzsDecoder>,     // -lzs-
+    decoder_of<Lz5Decoder>,     // -lz5-
+    plain_copy,                 // -lz4-
+};
+
+// Every method that is not a plain copy has a decoder, and only those.
 constexpr bool decoders_match_methods() {
-    constexpr std::array<bool, sizeof...(Decoders)> plain_copies{std::is_same_v<Decoders, PlainCopy>...};
-    if (plain_copies.size() != method_table.size()) return false;
     for (std::size_t i = 0; i < method_table.size(); ++i)
-        if (plain_copies[i] != method_table[i].stored) return false;
+        if (decoders[i].present == method_table[i].stored) return false;
     return true;
 }
+static_assert(decoders_match_methods());
 
-template <class... Decoders>
-constexpr std::array<DecodeRoutine, method_table.size()> decoder_list() {
-    static_assert(decoders_match_methods<Decoders...>());
-    return {routine_of<Decoders>()...};
+constexpr std::array<DecodeRoutine, method_table.size()> routines_of(
+    const std::array<DecoderEntry, method_table.size()>& entries) {
+    std::array<DecodeRoutine, method_table.size()> routines{};
+    for (std::size_t i = 0; i < entries.size(); ++i) routines[i] = entries[i].routine;
+    return routines;
 }
 
 }  // namespace
 
-const std::array<DecodeRoutine, method_table.size()> decoder_routines = decoder_list<PlainCopy,     // -qz0-
-                                                                                     Qz1Decoder,    // -qz1-
-                                                                                     Qz2Decoder,    // -qz2-
-                                                                                     Qz3Decoder,    // -qz3-
-                                                                                     BlockDecoder,  // -qz4-
-                                                                                     BlockDecoder,  // -qz5-
-                                                                                     LzsDecoder,    // -lzs-
-                                                                                     Lz5Decoder,    // -lz5-
-                                                                                     PlainCopy>();  // -lz4-
+const std::array<DecodeRoutine, method_table.size()> decoder_routines = routines_of(decoders);
 
 const std::array<EncodeRoutine, method_table.size()> encoder_routines{
     nullptr,                    // -qz0- plain copy

@@ -1,72 +1,70 @@
 #include "ops/decode_ahead.h"
 
 #include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/file_time.h"
 #include "system/files.h"
 
 namespace zok {
+namespace {
+
+// Handing a member over and taking it back costs as much as restoring some tens of KiB.
+constexpr std::uint32_t smallest_handed = 32 * 1024;
+
+}  // namespace
 
 DecodedData::~DecodedData() { remove_own_file(temporary_name); }
 
 DecodeAhead::DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name, TimeZone zone)
-    : archive_path_(std::move(archive_path)),
-      archive_name_(std::move(archive_name)),
-      zone_(zone),
-      workers_(workers, std::nullopt) {}
+    : archive_path_(std::move(archive_path)), archive_name_(std::move(archive_name)), zone_(zone),
+      work_(workers, std::nullopt,
+            [this](const Member& member, DecodedData& decoded, Codec& codec, const std::atomic<bool>& stopping) {
+                restore(member, decoded, codec, stopping);
+            }) {}
 
-void DecodeAhead::submit(const MemberHeader& header, unsigned method, std::optional<std::string> target,
-                         unsigned mode) {
-    const std::uint64_t offset = header.data_offset();
-    if (submitted_.contains(offset)) return;
-    auto decoded = std::make_shared<DecodedData>();
-    CodecJob job;
-    job.original_size = header.original_size;
-    job.packed_size = header.packed_size;
-    job.dictionary_bits = static_cast<std::uint16_t>(method_table[method].dictionary_bits);
-    job.method = static_cast<std::uint16_t>(method);
-    const std::int32_t time = header.time;
-    auto task = [=, this](Codec& codec, const std::atomic<bool>& stopping) mutable {
-        FileStream archive;
-        if (!archive.open_read(archive_path_)) fatal_error(Failure::cant_read_file, archive_name_);
+void DecodeAhead::plan(const MemberHeader& header, unsigned method, std::optional<std::string> target, unsigned mode) {
+    if (header.original_size < smallest_handed) return;
+    work_.plan(Member{header.data_offset(), header.original_size, header.packed_size, header.time, method,
+                      std::move(target), mode});
+}
+
+void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& codec,
+                          const std::atomic<bool>& stopping) const {
+    FileStream archive;
+    FileStream output;
+    try {
+        if (!archive.open_read(archive_path_)) return;
         archive.set_report_name(archive_name_);
-        archive.seek(offset);
-        FileStream output;
-        if (target) {
-            if (!output.create_unique(directory_part(*target), ".TMP", mode)) fatal_error(Failure::cant_create_file, *target);
-            decoded->temporary_name = output.report_name();
-            output.set_report_name(*target);
-            job.output = &output;
-        }
+        archive.seek(member.data_offset);
+        CodecJob job;
+        job.original_size = member.original_size;
+        job.packed_size = member.packed_size;
+        job.dictionary_bits = static_cast<std::uint16_t>(method_table[member.method].dictionary_bits);
+        job.method = static_cast<std::uint16_t>(member.method);
         job.input = &archive;
         job.cancel = &stopping;
+        if (member.target) {
+            // The one thread says so when there is no room.
+            if (free_space_beside(*member.target) < member.original_size) return;
+            if (!output.create_unique(directory_part(*member.target), ".TMP", member.mode)) return;
+            decoded.temporary_name = output.report_name();
+            output.set_report_name(*member.target);
+            job.output = &output;
+        }
         codec.decode_member(job);
-        decoded->crc = job.crc;
-        if (target) {
+        decoded.crc = job.crc;
+        if (member.target) {
             output.flush();
-            set_file_time(output, time, zone_);
+            set_file_time(output, member.time, zone_);
             output.close();
         }
-    };
-    std::size_t ticket = workers_.submit(std::move(task));
-    submitted_.emplace(offset, Submitted{ticket, std::move(decoded), target.value_or("")});
-}
-
-std::shared_ptr<DecodedData> DecodeAhead::take(std::uint64_t data_offset) {
-    auto found = submitted_.find(data_offset);
-    if (found == submitted_.end()) return nullptr;
-    Submitted submitted = std::move(found->second);
-    submitted_.erase(found);
-    workers_.wait(submitted.ticket);
-    return submitted.decoded;
-}
-
-void DecodeAhead::forget(std::uint64_t data_offset) {
-    auto found = submitted_.find(data_offset);
-    if (found == submitted_.end()) return;
-    workers_.forget(found->second.ticket);
-    submitted_.erase(found);
+        decoded.complete = true;
+    } catch (const FatalError& e) {
+        if (e.kind == Failure::ctrl_break) throw;
+        output.discard();
+    }
 }
 
 }  // namespace zok

@@ -3,16 +3,17 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "format/member_header.h"
 #include "format/time_stamp.h"
-#include "ops/codec_workers.h"
+#include "ops/work_ahead.h"
 
 namespace zok {
 
 // What a worker restored of one member: its CRC and, when extracting, the complete file
-// under a temporary name beside its target, which goes with this record unless taken.
+// under a temporary name beside its target, which goes with this record unless taken. A
+// member the worker could not restore is left incomplete: the one thread restores it again
+// and meets the same trouble in its place among the lines.
 struct DecodedData {
     DecodedData() = default;
     DecodedData(const DecodedData&) = delete;
@@ -21,38 +22,48 @@ struct DecodedData {
 
     std::string temporary_name;
     std::uint16_t crc = 0;
+    bool complete = false;
 };
 
 // Members restored by workers ahead of the thread that asks the questions and prints the
-// lines; each worker reads the archive through a stream of its own.
+// lines, planned in archive order; each worker reads the archive through a stream of its own.
 class DecodeAhead {
 public:
     DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name, TimeZone zone);
-    // Restores the member into a new file beside `target` with permission bits `mode`, or
-    // only through the CRC when there is no target.
-    void submit(const MemberHeader& header, unsigned method, std::optional<std::string> target, unsigned mode);
-    // What was restored of the member whose data begin at `data_offset`, once complete; null
-    // when it was not submitted. A worker's fatal error on it is thrown here.
-    std::shared_ptr<DecodedData> take(std::uint64_t data_offset);
-    // Whether the member was handed over, for this target ("" when testing).
+    // Plans to restore the member into a new file beside `target` with permission bits
+    // `mode`, or only through the CRC when there is no target; unless it is restored sooner
+    // than handed over.
+    void plan(const MemberHeader& header, unsigned method, std::optional<std::string> target, unsigned mode);
+    // Whether the member whose data begin at `data_offset` is next, for this target ("" when testing).
     bool has(std::uint64_t data_offset, const std::string& target) const {
-        auto found = submitted_.find(data_offset);
-        return found != submitted_.end() && found->second.target == target;
+        const Member* member = work_.find([&](const Member& m) { return m.data_offset == data_offset; });
+        return member != nullptr && member->target.value_or("") == target;
     }
-    // The member will not be extracted: what was restored of it goes.
-    void forget(std::uint64_t data_offset);
+    // What was restored of the member, once the worker is done with it; null when it is not next.
+    std::shared_ptr<DecodedData> take(std::uint64_t data_offset) {
+        return work_.take([&](const Member& m) { return m.data_offset == data_offset; });
+    }
+    // The member will not be restored here: what was restored of it goes.
+    void forget(std::uint64_t data_offset) {
+        work_.forget([&](const Member& m) { return m.data_offset == data_offset; });
+    }
 
 private:
+    struct Member {
+        std::uint64_t data_offset;
+        std::uint32_t original_size;
+        std::uint32_t packed_size;
+        std::int32_t time;
+        unsigned method;
+        std::optional<std::string> target;
+        unsigned mode;
+    };
+    void restore(const Member& member, DecodedData& decoded, Codec& codec, const std::atomic<bool>& stopping) const;
+
     const std::string archive_path_;
     const std::string archive_name_;
     const TimeZone zone_;
-    struct Submitted {
-        std::size_t ticket;
-        std::shared_ptr<DecodedData> decoded;
-        std::string target;
-    };
-    std::unordered_map<std::uint64_t, Submitted> submitted_;
-    CodecWorkers workers_;  // last, so that it stops before the results it writes go
+    WorkAhead<Member, DecodedData> work_;  // last, so that it stops before what it reads goes
 };
 
 }  // namespace zok

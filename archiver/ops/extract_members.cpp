@@ -14,6 +14,7 @@
 #include "format/member_names.h"
 #include "ops/authenticity.h"
 #include "ops/codec_workers.h"
+#include "ops/member_walk.h"
 #include "ops/program_names.h"
 #include "ops/run.h"
 #include "ops/wildcard.h"
@@ -31,35 +32,26 @@ bool is_directory_entry(std::string_view stored) { return !stored.empty() && sto
 
 // The members whose restoring no question or message can come before: tested members, and
 // members extracted to a new file in a directory that is there. Archive order.
-void restore_ahead(Run& run, DecodeAhead& ahead) {
+void plan_restoring(Run& run, DecodeAhead& ahead) {
     const Settings& s = run.settings;
-    FileStream archive;
-    if (!archive.open_read(run.state.replaced_name)) return;
-    MemberHeader h;
-    try {
-        h.header_offset = find_first_header(archive, h, run.zone);
-        while (read_member_header(archive, h, run.zone) == HeaderRead::member) {
-            const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
-            std::optional<unsigned> method = find_method(h.method_id());
-            if (base == nullptr || !method || method_table[*method].stored || h.level < 0) continue;
-            if (s.command == 'T') {
-                ahead.submit(h, *method, std::nullopt, 0);
-                continue;
-            }
-            if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) continue;
-            std::string safe_name = extraction_name(h.full_name);
-            std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
-            if (name.empty() || is_directory_entry(h.full_name)) continue;
-            std::string target = *base + name;
-            if (target.size() >= PATH_MAX || stat_entry(target)) continue;
-            auto directory = stat_entry(directory_part(target).empty() ? "." : directory_part(target));
-            if (!directory || (directory->attribute & attr::directory) == 0) continue;
-            ahead.submit(h, *method, target, program_mode_for(target));
+    walk_members(run, [&](const MemberHeader& h) {
+        const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
+        std::optional<unsigned> method = find_method(h.method_id());
+        if (base == nullptr || !method || method_table[*method].stored || h.level < 0) return;
+        if (s.command == 'T') {
+            ahead.plan(h, *method, std::nullopt, 0);
+            return;
         }
-    } catch (const FatalError& e) {
-        // Damage is the member loop's to find; a break is the run's.
-        if (e.kind == Failure::ctrl_break) throw;
-    }
+        if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) return;
+        std::string safe_name = extraction_name(h.full_name);
+        std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+        if (name.empty() || is_directory_entry(h.full_name)) return;
+        std::string target = *base + name;
+        if (target.size() >= PATH_MAX || stat_entry(target)) return;
+        auto directory = stat_entry(directory_part(target).empty() ? "." : directory_part(target));
+        if (!directory || (directory->attribute & attr::directory) == 0) return;
+        ahead.plan(h, *method, target, program_mode_for(target));
+    });
 }
 
 // The complete file takes the target's name in one step: an existing file or link there is
@@ -69,6 +61,176 @@ void put_in_place(RunState& st) {
     st.extract_temporary_name.clear();
 }
 
+// What a worker restored of the member. A member it could not restore (no room, say), and
+// every member after it, go the one thread's way, so that lines, messages and room on the
+// disk come as they do with one thread: the workers stop and what they hold goes.
+std::shared_ptr<DecodedData> take_restored(std::unique_ptr<DecodeAhead>& ahead, std::uint64_t data_offset) {
+    std::shared_ptr<DecodedData> restored = ahead->take(data_offset);
+    if (restored->complete) return restored;
+    restored.reset();
+    ahead.reset();
+    return nullptr;
+}
+
+// Where a member goes: nothing when testing, standard output, or a new file beside the
+// target; or a worker restores it.
+struct MemberOutput {
+    FileStream* stream = nullptr;
+    bool restored_ahead = false;
+    std::shared_ptr<DecodedData> restored;  // when taken already
+};
+
+// E: a new file beside the target, or the one a worker restored; nothing when the member is
+// skipped. What a worker restored is taken before the line, since a member it could not
+// restore goes the one thread's way, messages and all.
+std::optional<MemberOutput> open_target(Run& run, const std::string& base_directory,
+                                        std::unique_ptr<DecodeAhead>& ahead) {
+    const Settings& s = run.settings;
+    const MemberHeader& h = run.header;
+    RunState& st = run.state;
+    const std::string& stored = h.full_name;
+    if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) {
+        run.progress.skip_item(msg::special_attribute, stored, h.name());
+        return std::nullopt;
+    }
+    // Long names are kept; the name never leads outside the base directory.
+    std::string safe_name = extraction_name(stored);
+    std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+    std::string target = base_directory + name;
+    if (target.size() >= PATH_MAX) fatal_error(Failure::path_too_long, target);
+    if (is_directory_entry(stored) && !safe_name.empty()) {
+        if (s.sw(Switch::x) != 0) make_target_directories(run, target);
+        return std::nullopt;
+    }
+    if (name.empty()) {
+        run.progress.skip_item(msg::empty_name, stored, h.name());
+        return std::nullopt;
+    }
+    st.target_name = target;
+    TargetAction action = prepare_target(run, target);
+    if (action == TargetAction::skip) return std::nullopt;
+    if (action == TargetAction::rename && !find_free_extension(target)) {
+        run.progress.skip_item(msg::cannot_assign_extension, stored, h.name(), target);
+        return std::nullopt;
+    }
+    st.target_name = target;
+    MemberOutput output;
+    if (ahead != nullptr && ahead->has(h.data_offset(), target))
+        output.restored = take_restored(ahead, h.data_offset());
+    output.restored_ahead = output.restored != nullptr;
+    if (!output.restored_ahead) {
+        // The old file stays until the new one is complete, so the new one needs all its room.
+        if (free_space_beside(target) < h.original_size) {
+            run.progress.skip_item(msg::disk_full, stored, h.name(), target);
+            return std::nullopt;
+        }
+        if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
+            fatal_error(Failure::cant_create_file, target);
+        st.extract_temporary_name = st.extract.report_name();
+        st.extract.set_report_name(target);
+        output.stream = &st.extract;
+    }
+    run.progress.begin_item("Melting ", stored, h.name(), target);
+    return output;
+}
+
+// Opens where the member goes and shows its line; nothing when the member is skipped.
+std::optional<MemberOutput> open_output(Run& run, const std::string& base_directory,
+                                        std::unique_ptr<DecodeAhead>& ahead) {
+    const MemberHeader& h = run.header;
+    RunState& st = run.state;
+    switch (run.settings.command) {
+    case 'T': {
+        if (h.level < 0) {
+            run.progress.skip_item(msg::crc_not_supported, h.full_name, h.name());
+            return std::nullopt;
+        }
+        run.progress.begin_item("Testing", h.full_name, h.name());
+        MemberOutput output;
+        output.restored_ahead = ahead != nullptr && ahead->has(h.data_offset(), "");
+        return output;
+    }
+    case 'P': {
+        st.extract.open_stdout();
+        st.extract.set_report_name(h.full_name);
+        run.progress.begin_item("Melting", h.full_name, h.name());
+        std::string head = "\r\n<< " + std::string(h.name()) + " >>\r\n\r\n";
+        st.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+        MemberOutput output;
+        output.stream = &st.extract;
+        return output;
+    }
+    default:
+        return open_target(run, base_directory, ahead);
+    }
+}
+
+// Restores the member into its output, with the progress indicator; the CRC of what came out.
+std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::unique_ptr<DecodeAhead>& ahead) {
+    const MemberHeader& h = run.header;
+    RunState& st = run.state;
+    unsigned bits = progress_block_bits(method);
+    char command = run.settings.command;
+    bool suppress = command == 'P' && !run.settings.stdout_redirected;
+    run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, h.original_size, bits);
+    run.progress.reset_ticks();
+
+    std::shared_ptr<DecodedData> restored = std::move(output.restored);
+    if (output.restored_ahead && restored == nullptr) restored = take_restored(ahead, h.data_offset());
+    std::uint16_t crc;
+    if (restored != nullptr) {
+        // The ticks the decoder would have shown on the way.
+        const std::uint64_t block = std::uint64_t{1} << bits;
+        for (std::uint64_t i = (h.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
+        crc = restored->crc;
+        if (command == 'E') st.extract_temporary_name = std::exchange(restored->temporary_name, {});
+    } else if (method_table[method].stored) {
+        // Stored data are as long as the member: more would be the next member's bytes.
+        if (h.original_size > h.packed_size) fatal_error(Failure::broken_archive, st.archive.report_name());
+        copy_bytes(st.archive, output.stream, h.original_size, run.crc, &run.progress, bits);
+        crc = run.crc.value();
+    } else {
+        CodecJob job;
+        job.input = &st.archive;
+        job.output = output.stream;
+        job.original_size = h.original_size;
+        job.packed_size = h.packed_size;
+        job.dictionary_bits = static_cast<std::uint16_t>(method_table[method].dictionary_bits);
+        job.method = static_cast<std::uint16_t>(method);
+        job.progress = &run.progress;
+        run.codec.decode_member(job);
+        crc = job.crc;
+    }
+    if (output.stream != nullptr) {
+        output.stream->flush();
+        if (output.stream->is_regular_file()) set_file_time(*output.stream, h.time, run.zone);
+        output.stream->close();
+    }
+    return crc;
+}
+
+// E asks whether the damaged file goes; every command asks whether to go on.
+void after_crc_error(Run& run) {
+    const Settings& s = run.settings;
+    run.exit_status = 1;
+    print_message("\rCRC err\n");
+    if (s.command == 'E') {
+        bool remove = s.sw(Switch::m) != 0;
+        if (!remove) {
+            print_message("%s", msg::delete_question);
+            remove = answered_yes();
+        }
+        if (remove)
+            remove_own_file(run.state.extract_temporary_name);
+        else
+            put_in_place(run.state);
+    }
+    if (s.sw(Switch::m) == 0) {
+        print_message("%s", msg::continue_question);
+        if (!answered_yes()) fatal_error(Failure::ctrl_break);
+    }
+}
+
 }  // namespace
 
 void ExtractMembers::before_members(Run& run) {
@@ -76,11 +238,11 @@ void ExtractMembers::before_members(Run& run) {
     unsigned workers = worker_count();
     if ((command != 'T' && command != 'E') || workers < 2 || !run.state.archive.is_open()) return;
     ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name, run.zone);
-    restore_ahead(run, *ahead_);
+    plan_restoring(run, *ahead_);
 }
 
 unsigned ExtractMembers::member(Run& run, const std::string* match) {
-    if (match != nullptr) extract_member(run, *match, ahead_.get());
+    if (match != nullptr) extract_member(run, *match, ahead_);
     // Skipped on the way: what a worker restored of it goes.
     if (ahead_ != nullptr) ahead_->forget(run.header.data_offset());
     return 0;
@@ -90,141 +252,27 @@ bool ExtractMembers::archive_is_authentic(Run& run) {
     return run.settings.command == 'T' && check_authenticity(run.state.archive, run.state.archive_name);
 }
 
-void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ahead) {
-    const Settings& s = run.settings;
+void extract_member(Run& run, const std::string& base_directory, std::unique_ptr<DecodeAhead>& ahead) {
     MemberHeader& h = run.header;
-    ProgressState& progress = run.progress;
-    RunState& st = run.state;
-    char command = s.command;
-    std::string stored = h.full_name;
-    std::string name_part(h.name());
-
     std::optional<unsigned> method = find_method(h.method_id());
     if (!method) {
-        progress.skip_item(msg::unknown_method, stored, name_part);
+        run.progress.skip_item(msg::unknown_method, h.full_name, h.name());
         return;
     }
-    bool has_crc = h.level >= 0;
-    FileStream* output = nullptr;
-    bool restored_ahead = command == 'T' && ahead != nullptr && ahead->has(h.data_offset(), "");
-    if (command == 'T') {
-        if (!has_crc) {
-            progress.skip_item(msg::crc_not_supported, stored, name_part);
-            return;
-        }
-        progress.begin_item("Testing", stored, name_part);
-    } else if (command == 'P') {
-        st.extract.open_stdout();
-        st.extract.set_report_name(stored);
-        output = &st.extract;
-        progress.begin_item("Melting", stored, name_part);
-        std::string head = "\r\n<< " + name_part + " >>\r\n\r\n";
-        st.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
-    } else {
-        if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) {
-            progress.skip_item(msg::special_attribute, stored, name_part);
-            return;
-        }
-        // Long names are kept; the name never leads outside the base directory.
-        std::string safe_name = extraction_name(stored);
-        std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
-        std::string target = base_directory + name;
-        if (target.size() >= PATH_MAX) fatal_error(Failure::path_too_long, target);
-        if (is_directory_entry(stored) && !safe_name.empty()) {
-            if (s.sw(Switch::x) != 0) make_target_directories(run, target);
-            return;
-        }
-        if (name.empty()) {
-            progress.skip_item(msg::empty_name, stored, name_part);
-            return;
-        }
-        st.target_name = target;
-        TargetAction action = prepare_target(run, target);
-        if (action == TargetAction::skip) return;
-        if (action == TargetAction::rename && !find_free_extension(target)) {
-            progress.skip_item(msg::cannot_assign_extension, stored, name_part, target);
-            return;
-        }
-        st.target_name = target;
-        restored_ahead = ahead != nullptr && ahead->has(h.data_offset(), target);
-        if (!restored_ahead) {
-            // The old file stays until the new one is complete, so the new one needs all its room.
-            if (free_space_beside(target) < h.original_size) {
-                progress.skip_item(msg::disk_full, stored, name_part, target);
-                return;
-            }
-            if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
-                fatal_error(Failure::cant_create_file, target);
-            st.extract_temporary_name = st.extract.report_name();
-            st.extract.set_report_name(target);
-            output = &st.extract;
-        }
-        progress.begin_item("Melting ", stored, name_part, target);
-    }
-
-    unsigned bits = progress_block_bits(*method);
-    bool suppress = command == 'P' && !s.stdout_redirected;
-    progress.start_indicator(suppress, command != 'P' && s.stdout_redirected, h.original_size, bits);
-    progress.reset_ticks();
-
-    std::uint16_t crc;
-    if (restored_ahead) {
-        std::shared_ptr<DecodedData> restored = ahead->take(h.data_offset());
-        // The ticks the decoder would have shown on the way.
-        const std::uint64_t block = std::uint64_t{1} << bits;
-        for (std::uint64_t i = (h.original_size + block - 1) / block; i > 0; --i) progress.indicator_tick('o');
-        crc = restored->crc;
-        if (command == 'E') st.extract_temporary_name = std::exchange(restored->temporary_name, {});
-    } else if (method_table[*method].stored) {
-        // Stored data are as long as the member: more would be the next member's bytes.
-        if (h.original_size > h.packed_size) fatal_error(Failure::broken_archive, st.archive.report_name());
-        copy_bytes(st.archive, output, h.original_size, run.crc, &progress, bits);
-        crc = run.crc.value();
-    } else {
-        CodecJob job;
-        job.input = &st.archive;
-        job.output = output;
-        job.original_size = h.original_size;
-        job.packed_size = h.packed_size;
-        job.dictionary_bits = static_cast<std::uint16_t>(method_table[*method].dictionary_bits);
-        job.method = static_cast<std::uint16_t>(*method);
-        job.progress = &progress;
-        run.codec.decode_member(job);
-        crc = job.crc;
-    }
-
-    if (output != nullptr) {
-        output->flush();
-        if (output->is_regular_file()) set_file_time(*output, h.time, run.zone);
-        output->close();
-    }
-
-    if (has_crc && crc != h.file_crc) {
-        run.exit_status = 1;
-        print_message("\rCRC err\n");
-        if (command == 'E') {
-            bool remove = s.sw(Switch::m) != 0;
-            if (!remove) {
-                print_message("%s", msg::delete_question);
-                remove = answered_yes();
-            }
-            if (remove)
-                remove_own_file(st.extract_temporary_name);
-            else
-                put_in_place(st);
-        }
-        if (s.sw(Switch::m) == 0) {
-            print_message("%s", msg::continue_question);
-            if (!answered_yes()) fatal_error(Failure::ctrl_break);
-        }
+    std::optional<MemberOutput> output = open_output(run, base_directory, ahead);
+    if (!output) return;
+    std::uint16_t crc = restore(run, *method, *output, ahead);
+    if (h.level >= 0 && crc != h.file_crc) {
+        after_crc_error(run);
         return;
     }
-    if (command == 'E') put_in_place(st);
+    char command = run.settings.command;
+    if (command == 'E') put_in_place(run.state);
     if (command == 'T')
-        progress.end_item("Test OK");
-    else if (command == 'E' || s.stdout_redirected)
-        progress.end_item("Melted ");
-    if (command == 'E' && s.sw(Switch::a) != 0) set_attributes(st.target_name, h.attribute);
+        run.progress.end_item("Test OK");
+    else if (command == 'E' || run.settings.stdout_redirected)
+        run.progress.end_item("Melted ");
+    if (command == 'E' && run.settings.sw(Switch::a) != 0) set_attributes(run.state.target_name, h.attribute);
 }
 
 bool make_target_directories(Run& run, const std::string& target) {
@@ -258,7 +306,8 @@ TargetAction prepare_target(Run& run, const std::string& target) {
     const Settings& s = run.settings;
     MemberHeader& h = run.header;
     if (!make_target_directories(run, target)) return TargetAction::skip;
-    auto existing = stat_entry(target);    if (!existing) return TargetAction::write;
+    auto existing = stat_entry(target);
+    if (!existing) return TargetAction::write;
 
     const std::string stored = h.full_name;
     const std::string name_part(h.name());

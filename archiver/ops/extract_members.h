@@ -20,8 +20,8 @@ private:
     std::unique_ptr<DecodeAhead> ahead_;
 };
 
-// A member restored by `ahead` comes from there.
-void extract_member(Run& run, const std::string& base_directory, DecodeAhead* ahead = nullptr);
+// A member restored by `ahead` comes from there; trouble on the way ends `ahead`.
+void extract_member(Run& run, const std::string& base_directory, std::unique_ptr<DecodeAhead>& ahead);
 // Makes the directories of the target's path, asking first unless switch m is set; false
 // when the user declines.
 bool make_target_directories(Run& run, const std::string& target);

@@ -129,14 +129,14 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             ++found;  // met and reported: the name is not unmatched
             continue;
         }
-        add_candidate(directory, stored_start, e.name, dos_resolution(e.mtime, zone_));
+        add_candidate(directory, stored_start, e);
         ++found;
     }
     return found;
 }
 
-void FileSelection::add_candidate(const std::string& directory, std::size_t stored_start, const std::string& name,
-                                  std::int32_t time) {
+void FileSelection::add_candidate(const std::string& directory, std::size_t stored_start, const DirEntry& entry) {
+    const std::string& name = entry.name;
     // The archiver's own temporary files, this run's or another's, are never collected.
     if (name.starts_with(temporary_prefix)) return;
     CandidateFile c;
@@ -151,7 +151,8 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
     }
     c.full_path = full_path.substr(0, c.stored_start) + stored;
     c.name_part = c.full_path.size() - name.size();
-    c.time = time;
+    c.time = dos_resolution(entry.mtime, zone_);
+    c.size = entry.size;
     auto [at, added] = by_stored_name_.try_emplace(std::string(c.stored_name()), candidates_.size());
     if (!added) {
         // The same file met twice, or two files that the dropped components made namesakes.
@@ -168,6 +169,11 @@ CandidateFile* FileSelection::find_candidate(std::string_view full_name) {
     CandidateFile& c = candidates_[at->second];
     c.done = true;
     return &c;
+}
+
+const CandidateFile* FileSelection::candidate_named(std::string_view full_name) const {
+    auto at = by_stored_name_.find(std::string(full_name));
+    return at == by_stored_name_.end() ? nullptr : &candidates_[at->second];
 }
 
 bool FileSelection::report_unmatched_patterns() const {

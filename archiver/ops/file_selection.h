@@ -22,6 +22,7 @@ struct CandidateFile {
     std::size_t stored_start = 0; // where the member name begins in full_path
     std::size_t name_part = 0;
     std::int32_t time = 0;
+    std::uint64_t size = 0;       // when collected
     bool done = false;
 
     std::string_view stored_name() const { return std::string_view(full_path).substr(stored_start); }
@@ -41,9 +42,11 @@ public:
     void collect_files();
     // The archive being updated keeps its name now, so it must not be collected into itself.
     void exclude(const FileIdentity& file) { excluded_ = file; }
-    void add_candidate(const std::string& directory, std::size_t stored_start, const std::string& name,
-                       std::int32_t time);
+    void add_candidate(const std::string& directory, std::size_t stored_start, const DirEntry& entry);
+    // The candidate stored under the name, marked done; null when there is none.
     CandidateFile* find_candidate(std::string_view full_name);
+    // The same without marking it.
+    const CandidateFile* candidate_named(std::string_view full_name) const;
     // Members or files the pattern at this place of the settings selected.
     std::uint64_t match_count(std::size_t pattern) const;
     // Names the patterns that selected nothing (fatal when none selected anything); true

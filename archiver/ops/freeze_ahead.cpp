@@ -1,6 +1,7 @@
 #include "ops/freeze_ahead.h"
 
 #include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/codec.h"
 #include "system/files.h"
 
@@ -8,29 +9,46 @@ namespace zok {
 namespace {
 
 constexpr std::string_view data_suffix = ".DAT";
+// Handing a file over and taking its data back costs as much as compressing a few KiB.
+constexpr std::uint64_t smallest_handed = 4096;
+// A file up to this size comes back in memory: a temporary file of its own would cost more
+// than compressing it.
+constexpr std::uint64_t in_memory_limit = 64 * 1024;
 
 void freeze(Codec& codec, const std::string& path, const std::string& directory, FrozenData& frozen,
             const std::atomic<bool>& stopping) {
     FileStream file;
-    if (!file.open_regular(path)) fatal_error(Failure::no_file_found, path);
+    if (!file.open_regular(path)) return;
     std::uint64_t size = file.size();
-    if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
-    if (!frozen.data.create_unique(directory, data_suffix)) fatal_error(Failure::cant_create_temporary, directory);
-    frozen.temporary_name = frozen.data.report_name();
+    if (size > 0xFFFFFFFFu) return;
+    FileStream sink;
+    FileStream& output = size <= in_memory_limit ? sink : frozen.data;
+    if (&output == &sink) {
+        sink.open_sink(frozen.bytes, path);
+    } else {
+        if (!frozen.data.create_unique(directory, data_suffix)) return;
+        frozen.temporary_name = frozen.data.report_name();
+    }
     CodecJob job;
     job.input = &file;
-    job.output = &frozen.data;
+    job.output = &output;
     job.original_size = static_cast<std::uint32_t>(size);
     job.cancel = &stopping;
     codec.encode_member(job);
-    frozen.data.flush();
-    frozen.data.seek(0);
+    if (&output == &sink) {
+        sink.close();
+        frozen.data.open_memory(frozen.bytes, path);
+    } else {
+        frozen.data.flush();
+        frozen.data.seek(0);
+    }
     frozen.original_size = job.original_size;
     frozen.packed_size = job.packed_size;
     frozen.crc = job.crc;
     // One tick for every piece the encoder read, as it would have shown them.
     const std::uint64_t piece = std::uint64_t{1} << codec.dictionary_bits();
     frozen.ticks = static_cast<std::uint32_t>((file.tell() + piece - 1) / piece);
+    frozen.complete = true;
 }
 
 }  // namespace
@@ -41,31 +59,18 @@ FrozenData::~FrozenData() {
 }
 
 FreezeAhead::FreezeAhead(unsigned method, unsigned workers, std::string directory)
-    : directory_(std::move(directory)), workers_(workers, method) {}
+    : directory_(std::move(directory)),
+      work_(workers, method,
+            [this](const std::string& path, FrozenData& frozen, Codec& codec, const std::atomic<bool>& stopping) {
+                try {
+                    freeze(codec, path, directory_, frozen, stopping);
+                } catch (const FatalError& e) {
+                    if (e.kind == Failure::ctrl_break) throw;
+                }
+            }) {}
 
-void FreezeAhead::submit(const std::string& path) {
-    if (submitted_.contains(path)) return;
-    auto frozen = std::make_shared<FrozenData>();
-    std::size_t ticket = workers_.submit([path, frozen, this](Codec& codec, const std::atomic<bool>& stopping) {
-        freeze(codec, path, directory_, *frozen, stopping);
-    });
-    submitted_.emplace(path, std::make_pair(ticket, std::move(frozen)));
-}
-
-std::shared_ptr<FrozenData> FreezeAhead::take(const std::string& path) {
-    auto found = submitted_.find(path);
-    if (found == submitted_.end()) return nullptr;
-    auto [ticket, frozen] = std::move(found->second);
-    submitted_.erase(found);
-    workers_.wait(ticket);
-    return frozen;
-}
-
-void FreezeAhead::forget(const std::string& path) {
-    auto found = submitted_.find(path);
-    if (found == submitted_.end()) return;
-    workers_.forget(found->second.first);
-    submitted_.erase(found);
+void FreezeAhead::plan(std::string path, std::uint64_t size) {
+    if (size >= smallest_handed) work_.plan(std::move(path));
 }
 
 }  // namespace zok

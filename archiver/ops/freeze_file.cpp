@@ -43,7 +43,7 @@ bool is_stored_extension(const Run& run, std::string_view name_part) {
     return false;
 }
 
-void freeze_candidate(Run& run, const CandidateFile& candidate, FreezeAhead* ahead) {
+void freeze_candidate(Run& run, const CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead) {
     freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()), ahead);
 }
 
@@ -56,13 +56,15 @@ std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
                                          directory_part(run.state.temporary_name));
 }
 
-void freeze_ahead(Run& run, FreezeAhead& ahead, const CandidateFile& candidate) {
-    std::string_view name_part = std::string_view(candidate.stored_name()).substr(name_part_of(candidate.stored_name()));
+void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
+                   std::uint64_t size) {
+    std::string_view name_part = stored_name.substr(name_part_of(stored_name));
     if (run.settings.sw(Switch::z) == 2 && is_stored_extension(run, name_part)) return;
-    ahead.submit(candidate.disk_path);
+    ahead.plan(path, size);
 }
 
-void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead) {
+void freeze_file(Run& run, const std::string& path, const std::string& stored_name,
+                 std::unique_ptr<FreezeAhead>& ahead) {
     const Settings& s = run.settings;
     MemberHeader& h = run.header;
     FileStream& file = run.state.extract;
@@ -102,6 +104,10 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
         job.original_size = h.original_size;
         job.progress = &run.progress;
         std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
+        if (frozen != nullptr && !frozen->complete) {
+            frozen.reset();
+            ahead.reset();
+        }
         // A file that changed its size since the worker read it is read again.
         if (frozen != nullptr && frozen->original_size != h.original_size) frozen.reset();
         if (frozen != nullptr) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,15 +12,19 @@ class FreezeAhead;
 
 // Appends the file at `path` as a member named `stored_name` to the temporary archive:
 // compressed, or stored when that does not pay or its extension says it is compressed already.
-// A file handed to `ahead` comes compressed from there.
-void freeze_file(Run& run, const std::string& path, const std::string& stored_name, FreezeAhead* ahead = nullptr);
-void freeze_candidate(Run& run, const CandidateFile& candidate, FreezeAhead* ahead = nullptr);
+// A file handed to `ahead` comes compressed from there; a file a worker could not compress
+// ends `ahead`, so that it and the files after it go the one thread's way, with the room its
+// temporary files took.
+void freeze_file(Run& run, const std::string& path, const std::string& stored_name,
+                 std::unique_ptr<FreezeAhead>& ahead);
+void freeze_candidate(Run& run, const CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead);
 
 // Workers that compress the run's files ahead of the writer; null when the run has one
 // worker or stores every file.
 std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run);
-// Hands the candidate to the workers unless its extension says it is stored.
-void freeze_ahead(Run& run, FreezeAhead& ahead, const CandidateFile& candidate);
+// Plans the file for the workers unless its extension says it is stored.
+void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
+                   std::uint64_t size);
 
 // The extension of the name is in the built-in or the user's store list.
 bool is_stored_extension(const Run& run, std::string_view name_part);

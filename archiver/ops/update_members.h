@@ -22,7 +22,12 @@ private:
 // F: replace selected members whose file on disk is newer; add nothing.
 class FreshenMembers : public MemberOperations {
 public:
+    void before_members(Run& run) override;
     unsigned member(Run& run, const std::string* match) override;
+    unsigned after_members(Run& run) override;
+
+private:
+    std::unique_ptr<FreezeAhead> ahead_;
 };
 
 }  // namespace zok

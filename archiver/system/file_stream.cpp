@@ -90,6 +90,12 @@ void FileStream::open_memory(std::span<const std::uint8_t> bytes, std::string re
     report_name_ = std::move(report_name);
 }
 
+void FileStream::open_sink(std::vector<std::uint8_t>& sink, std::string report_name) {
+    close();
+    sink_ = &sink;
+    report_name_ = std::move(report_name);
+}
+
 void FileStream::open_stdout() {
     close();
     fd_ = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
@@ -102,7 +108,7 @@ bool FileStream::is_regular_file() const {
 }
 
 void FileStream::close() {
-    if (fd_ >= 0) {
+    if (fd_ >= 0 || sink_ != nullptr) {
         // A failed flush during close must not hide the failure.
         if (write_pos_ > 0) flush();
         if (fd_ > 2) ::close(fd_);
@@ -110,6 +116,7 @@ void FileStream::close() {
     fd_ = -1;
     memory_ = false;
     memory_bytes_ = {};
+    sink_ = nullptr;
     read_pos_ = read_end_ = write_pos_ = 0;
     file_pos_ = 0;
 }
@@ -130,17 +137,29 @@ int FileStream::refill_and_get() {
         if (file_pos_ >= memory_bytes_.size()) return -1;
         return memory_bytes_[file_pos_++];
     }
+    if (!fill_buffer()) return -1;
+    read_pos_ = 1;
+    return buffer_[0];
+}
+
+bool FileStream::fill_buffer() {
     ssize_t got;
     do {
         got = ::read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR && !break_pending());
     check_break();
     if (got < 0) fail_read();
-    if (got == 0) return -1;
     file_pos_ += static_cast<std::uint64_t>(got);
+    read_pos_ = 0;
     read_end_ = static_cast<std::size_t>(got);
-    read_pos_ = 1;
-    return buffer_[0];
+    return got > 0;
+}
+
+std::size_t FileStream::take_buffered(std::uint8_t* data, std::size_t count) {
+    std::size_t n = std::min(count, read_end_ - read_pos_);
+    if (n > 0) std::memcpy(data, buffer_.data() + read_pos_, n);
+    read_pos_ += n;
+    return n;
 }
 
 void FileStream::drop_read_buffer() {
@@ -154,12 +173,7 @@ void FileStream::drop_read_buffer() {
 
 std::size_t FileStream::read_block(std::uint8_t* data, std::size_t count) {
     if (write_pos_ > 0) flush();
-    std::size_t done = 0;
-    if (read_pos_ < read_end_) {
-        done = std::min(count, read_end_ - read_pos_);
-        std::memcpy(data, buffer_.data() + read_pos_, done);
-        read_pos_ += done;
-    }
+    std::size_t done = take_buffered(data, count);
     if (done == count) return done;
     read_pos_ = read_end_ = 0;
     if (memory_) {
@@ -170,6 +184,13 @@ std::size_t FileStream::read_block(std::uint8_t* data, std::size_t count) {
         return done + n;
     }
     while (done < count) {
+        // A short read goes through the buffer, so that what follows it (the next header, say)
+        // comes without another call.
+        if (count - done < buffer_.size()) {
+            if (!fill_buffer()) break;
+            done += take_buffered(data + done, count - done);
+            continue;
+        }
         check_break();
         ssize_t got = ::read(fd_, data + done, count - done);
         if (got < 0) {
@@ -188,6 +209,11 @@ void FileStream::write_block(const std::uint8_t* data, std::size_t count) {
     if (write_pos_ > 0) flush();
     if (read_end_ > 0) drop_read_buffer();
     if (memory_) fail_write();
+    if (sink_ != nullptr) {
+        sink_->insert(sink_->end(), data, data + count);
+        file_pos_ += count;
+        return;
+    }
     std::size_t done = 0;
     while (done < count) {
         check_break();
@@ -218,6 +244,12 @@ void FileStream::flush() {
 
 void FileStream::seek(std::uint64_t position) {
     if (write_pos_ > 0) flush();
+    // A position among the bytes read ahead is only a step in the buffer.
+    const std::uint64_t buffer_start = file_pos_ - read_end_;
+    if (!memory_ && read_end_ > 0 && position >= buffer_start && position <= file_pos_) {
+        read_pos_ = static_cast<std::size_t>(position - buffer_start);
+        return;
+    }
     read_pos_ = read_end_ = 0;
     if (memory_) {
         file_pos_ = position;

@@ -8,7 +8,8 @@
 
 namespace zok {
 
-// A buffered file over a descriptor, or a read-only view of bytes in memory.
+// A buffered file over a descriptor, a read-only view of bytes in memory, or bytes written
+// to the end of a vector.
 // Byte access goes through the buffer; block access (read_block, write_block) goes to the
 // file directly after the buffer has been made consistent. Every failure is fatal:
 // "Can't read file" or "Can't write file" with the stream's report name.
@@ -35,11 +36,13 @@ public:
     bool create_unique(const std::string& directory, std::string_view suffix, unsigned mode = 0666);
     // Reads bytes from memory; nothing is copied, the bytes must outlive the stream.
     void open_memory(std::span<const std::uint8_t> bytes, std::string report_name);
+    // Appends what is written to `sink`, which must outlive the stream.
+    void open_sink(std::vector<std::uint8_t>& sink, std::string report_name);
     // A duplicate of standard output, for printing members.
     void open_stdout();
     bool is_regular_file() const;
 
-    bool is_open() const { return fd_ >= 0 || memory_; }
+    bool is_open() const { return fd_ >= 0 || memory_ || sink_ != nullptr; }
     void close();
     // Closes without writing what is still buffered (the clean-up after a failure).
     void discard();
@@ -74,6 +77,9 @@ public:
 
 private:
     int refill_and_get();
+    // One read into the empty buffer; false at the end of the file.
+    bool fill_buffer();
+    std::size_t take_buffered(std::uint8_t* data, std::size_t count);
     void make_room();
     void drop_read_buffer();
     [[noreturn]] void fail_read() const;
@@ -82,6 +88,7 @@ private:
     int fd_ = -1;
     bool memory_ = false;
     std::span<const std::uint8_t> memory_bytes_;
+    std::vector<std::uint8_t>* sink_ = nullptr;
     std::string report_name_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(default_buffer_size);
     std::size_t read_pos_ = 0;   // next byte to hand out

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -79,6 +82,7 @@ void expect_same(const std::pair<Runs, Runs>& runs) {
     EXPECT_EQ(runs.second.result.err, runs.first.result.err) << "progress lines in member order";
     EXPECT_EQ(runs.second.result.out, runs.first.result.out);
     EXPECT_TRUE(runs.second.archive == runs.first.archive) << "archives differ";
+    EXPECT_EQ(names_in(runs.second.dir), names_in(runs.first.dir)) << "no temporary file left";
 }
 
 TEST(Parallel, OneWorkerAndManyWriteTheSameArchive) {
@@ -92,13 +96,17 @@ TEST(Parallel, OneWorkerAndManyWriteTheSameArchive) {
         EXPECT_GT(runs.first.archive.size(), 200000u);
     }
 
-    // Replacing members in the loop and adding new files after it.
-    ASSERT_EQ(run_zok({.args = {"a", "ARC", "T1*.TXT", "T3.TXT", "T9.TXT"}, .cwd = source}).status, 0);
-    write_file(source / "T3.TXT", text_of(90000, 7));
-    fs::last_write_time(source / "T3.TXT", fs::last_write_time(source / "ARC.LZH") + std::chrono::hours(1));
-    for (const char* command : {"a", "u"}) {
-        SCOPED_TRACE(command);
-        expect_same(one_and_many(source, "parallel_update", {command, "-r", "-x", "ARC"}));
+    // Replacing members in the loop (in the archive's order, not the order collected) and
+    // adding new files after it.
+    ASSERT_EQ(run_zok({.args = {"a", "ARC", "T9.TXT", "T1*.TXT", "T3.TXT", "T6.TXT"}, .cwd = source}).status, 0);
+    for (const char* name : {"T3.TXT", "T9.TXT"}) {
+        write_file(source / name, text_of(90000, name[1]));
+        fs::last_write_time(source / name, fs::last_write_time(source / "ARC.LZH") + std::chrono::hours(1));
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"a", "-r", "-x", "ARC"}, {"u", "-r", "-x", "ARC"}, {"f", "ARC"}, {"f", "-c", "ARC"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        expect_same(one_and_many(source, "parallel_update", args));
     }
 }
 
@@ -138,6 +146,33 @@ TEST(Parallel, ExtractingWithOneWorkerAndManyGivesTheSameFiles) {
             EXPECT_TRUE(file_text(runs.second.dir / "out" / name) == file_text(runs.first.dir / "out" / name)) << name;
         }
     }
+}
+
+// Members that do not all fit: workers restoring them at once must not take the room that
+// one thread, going member by member, would have given to the first of them.
+TEST(Parallel, ExtractingOntoAFullDiskSkipsWhatOneWorkerSkips) {
+    auto source = scratch_directory("parallel_full");
+    put_corpus(source / "in", 4);
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+        write_file(source / "in" / name, text_of(name[0] == 'C' ? 60000 : 190000, name[0]));
+    ASSERT_EQ(run_zok({.args = {"a", "../ARC", "A.TXT", "B.TXT", "C.TXT", "T9.TXT"}, .cwd = source / "in"}).status, 0);
+    std::map<std::string, ZokResult> results;
+    std::map<std::string, std::set<std::string>> extracted;
+    for (const char* workers : {"1", "4"}) {
+        auto out = source / ("out" + std::string(workers));
+        fs::create_directories(out);
+        if (::geteuid() != 0 ||
+            std::system(("mount -t tmpfs -o size=320k tmpfs " + out.string() + " 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "needs root to mount a small file system";
+        results[workers] = run_zok(
+            {.args = {"e", "-m", "ARC", out.string() + "/"}, .cwd = source, .env = {{"ZOK_WORKERS", workers}}});
+        extracted[workers] = names_in(out);
+        std::system(("umount " + out.string()).c_str());
+    }
+    EXPECT_NE(results["1"].err.find("B.TXT        : disk full"), std::string::npos) << results["1"].err;
+    EXPECT_EQ(results["4"].err, results["1"].err);
+    EXPECT_EQ(results["4"].status, results["1"].status);
+    EXPECT_EQ(extracted["4"], extracted["1"]) << "no temporary file left";
 }
 
 TEST(Parallel, BreakDuringAParallelAddLeavesTheOldArchiveAndNoTemporaryFile) {

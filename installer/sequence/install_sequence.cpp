@@ -29,12 +29,12 @@ namespace fs = std::filesystem;
 
 void InstallSequence::RunInstallation()
 {
-    TargetDir = s_.system.WindowsDirectory();
+    TargetDir = services_.system.WindowsDirectory();
     if (!TargetDir.ends_with('/'))
         TargetDir += '/';
     TargetDir += kProgramDirName;
 
-    if (!s_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize))
+    if (!services_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize))
         return;
     if (TargetDir.ends_with('/'))
         TargetDir.pop_back();
@@ -44,13 +44,13 @@ void InstallSequence::RunInstallation()
         return;
     }
 
-    const std::string probe = InstallerDir(s_.system.ModuleFileName()) + std::string(kProgramDiskProbe);
+    const std::string probe = InstallerDir(services_.system.ModuleFileName()) + std::string(kProgramDiskProbe);
     while (!FileExists(probe))
         if (AskForDisk(kProgramDiskPrompt, kProgramDiskCaption, probe) == IDCANCEL)
             return;
 
     SetWaitCursor();
-    std::string SourceDir = InstallerDir(s_.system.ModuleFileName());
+    std::string SourceDir = InstallerDir(services_.system.ModuleFileName());
     std::error_code error;
     const fs::path SavedDir = fs::current_path(error);
     fs::current_path(TargetDir, error);
@@ -65,12 +65,12 @@ void InstallSequence::RunInstallation()
         return;
     RestoreCursor();
 
-    const std::string InstallerPath = s_.system.ModuleFileName();
+    const std::string InstallerPath = services_.system.ModuleFileName();
     if (!FileExists(InstallerPath)) {
         while (!FileExists(InstallerPath))
             if (AskForDisk(kInstallDiskPrompt, kInstallDiskCaption, InstallerPath) != IDOK)
                 return;
-        SourceDir = InstallerDir(s_.system.ModuleFileName());
+        SourceDir = InstallerDir(services_.system.ModuleFileName());
         if (!StartArchiver(SourceDir + std::string(kSecondArchiverRun) + SourceDir +
                            std::string(kSecondArchives)))
             return;
@@ -82,7 +82,7 @@ void InstallSequence::RunInstallation()
     fs::current_path(SavedDir, error);
 
     PresetChoice choice = {1, 0, 0};
-    if (!s_.dialogs.ChoosePreset(choice))
+    if (!services_.dialogs.ChoosePreset(choice))
         return;
     const std::string_view preset = choice[0] != 0   ? kPresetGermany
                                     : choice[1] != 0 ? kPresetAustria
@@ -90,30 +90,30 @@ void InstallSequence::RunInstallation()
                                                      : kPresetGermany;
     CopyPreset(TargetDir + std::string(preset));
 
-    s_.progman.InitiateProgman();
-    s_.progman.CreateProgramGroup(TargetDir);
+    services_.progman.InitiateProgman();
+    services_.progman.CreateProgramGroup(TargetDir);
 
     for (const AccompanyingFile& file : kAccompanyingFiles)
-        s_.starter.Start(std::string(file.viewer) + TargetDir + std::string(file.file));
+        services_.starter.Start(std::string(file.viewer) + TargetDir + std::string(file.file));
 
-    const std::uint16_t raw = s_.system.GetVersion();
+    const std::uint16_t raw = services_.system.GetVersion();
     const unsigned version = (raw & 0xFFu) * 256 + (raw >> 8);
     if (version >= kWindows310)
         DeleteQuietly(TargetDir + std::string(kCommonDialogs));
 
-    s_.dialogs.ShowLast();
+    services_.dialogs.ShowLast();
 }
 
 int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view caption,
                                 const std::string& probe)
 {
-    return s_.boxes.Show(std::u16string(prompt) + Utf16Of(DriveOf(probe)) + std::u16string(kInsertSuffix),
+    return services_.boxes.Show(std::u16string(prompt) + Utf16Of(DriveOf(probe)) + std::u16string(kInsertSuffix),
                          std::u16string(caption), kDiskPromptStyle);
 }
 
 bool InstallSequence::StartArchiver(const std::string& commandLine)
 {
-    const unsigned result = s_.archiver.Start(commandLine);
+    const unsigned result = services_.archiver.Start(commandLine);
     if (result >= 32)
         return true;
     std::u16string_view words = kUnknownStartError;
@@ -131,34 +131,34 @@ bool InstallSequence::WaitForFile(std::string_view marker)
 {
     CommandBuffer = TargetDir + std::string(marker);
     for (;;) {
-        const bool ended = !s_.archiver.Running();
+        const bool ended = !services_.archiver.Running();
         if (FileReady(CommandBuffer))
             return true;
         if (ended) {
             Fail(std::u16string(kMarkerMissing) + Utf16Of(marker.substr(1)) + std::u16string(kMarkerMissingSuffix));
             return false;
         }
-        s_.system.Yield();
+        services_.system.Yield();
     }
 }
 
 void InstallSequence::Fail(std::u16string_view text)
 {
     RestoreCursor();
-    s_.system.MessageBeep();
-    s_.boxes.Show(std::u16string(text), std::nullopt, kFailureStyle);
+    services_.system.MessageBeep();
+    services_.boxes.Show(std::u16string(text), std::nullopt, kFailureStyle);
 }
 
 void InstallSequence::SetWaitCursor()
 {
-    s_.system.SetWaitCursor();
+    services_.system.SetWaitCursor();
     waitCursor_ = true;
 }
 
 void InstallSequence::RestoreCursor()
 {
     if (waitCursor_)
-        s_.system.RestoreCursor();
+        services_.system.RestoreCursor();
     waitCursor_ = false;
 }
 

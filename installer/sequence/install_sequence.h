@@ -25,7 +25,7 @@ struct InstallServices {
 // whether it got to the end or stopped at a cancel or an error.
 class InstallSequence {
 public:
-    explicit InstallSequence(const InstallServices& services) : s_(services) {}
+    explicit InstallSequence(const InstallServices& services) : services_(services) {}
     void RunInstallation();
 
 private:
@@ -36,7 +36,8 @@ private:
     void SetWaitCursor();
     void RestoreCursor();
 
-    InstallServices s_;
+    InstallServices services_;
+    // The installer's own long-standing names for these two, kept as they are.
     std::string TargetDir;
     std::string CommandBuffer;
     bool waitCursor_ = false;

@@ -35,11 +35,11 @@ std::optional<std::pair<int, int>> ReadTime(std::string_view word)
     const std::string_view minute = word.substr(colon + 1);
     if (!Digits(hour) || !Digits(minute))
         return std::nullopt;
-    const int h = std::stoi(std::string(hour));
-    const int m = std::stoi(std::string(minute));
-    if (h > 23 || m > 59)
+    const int hours = std::stoi(std::string(hour));
+    const int minutes = std::stoi(std::string(minute));
+    if (hours > 23 || minutes > 59)
         return std::nullopt;
-    return std::pair{h, m};
+    return std::pair{hours, minutes};
 }
 
 std::optional<std::uint8_t> ReadKind(std::string_view word)
