@@ -20,6 +20,7 @@ static_assert(std::endian::native == std::endian::little, "the bit reader loads 
 //   - else "Broken archive." for data used past the packed size.
 // Tables that make no sense fail the same way. Every such test is check_data (below), so a
 // decoder states the condition its data must meet and never tests these limits itself.
+
 // The one check of a member's compressed data: `valid` false ends the run through the
 // reader's fail(), by the rule above.
 template <class Reader>
@@ -28,6 +29,8 @@ inline void check_data(bool valid, const Reader& reader) {
         reader.fail();
 }
 
+// The compressed bytes of one member, fetched from the stream in blocks: a stream that ends
+// early is reported only once a decoder uses a missing byte.
 class ByteSource {
 public:
     void open(FileStream& input, std::uint32_t packed_size, const std::atomic<bool>* cancel = nullptr);
