@@ -33,32 +33,32 @@ bool is_directory_entry(std::string_view stored) { return !stored.empty() && sto
 // The members whose restoring no question or message can come before: tested members, and
 // members extracted to a new file in a directory that is there. Archive order.
 void plan_restoring(Run& run, DecodeAhead& ahead) {
-    const Settings& s = run.settings;
-    walk_members(run, [&](const MemberHeader& h) {
-        const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
-        std::optional<unsigned> method = find_method(h.method_id());
-        if (base == nullptr || !method || method_table[*method].stored || h.level < 0) return;
-        if (s.command == 'T') {
-            ahead.plan(h, *method, std::nullopt, 0);
+    const Settings& settings = run.settings;
+    walk_members(run, [&](const MemberHeader& header) {
+        const std::string* base = run.selection.selects_member(header.full_name, header.name_part);
+        std::optional<unsigned> method = find_method(header.method_id());
+        if (base == nullptr || !method || method_table[*method].stored || header.level < 0) return;
+        if (settings.command == 'T') {
+            ahead.plan(header, *method, std::nullopt, 0);
             return;
         }
-        if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) return;
-        std::string safe_name = extraction_name(h.full_name);
-        std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
-        if (name.empty() || is_directory_entry(h.full_name)) return;
+        if ((header.attribute & (attr::hidden | attr::system)) != 0 && settings.sw(Switch::a) == 0) return;
+        std::string safe_name = extraction_name(header.full_name);
+        std::string name = settings.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+        if (name.empty() || is_directory_entry(header.full_name)) return;
         std::string target = *base + name;
         if (target.size() >= PATH_MAX || stat_entry(target)) return;
         auto directory = stat_entry(directory_part(target).empty() ? "." : directory_part(target));
         if (!directory || (directory->attribute & attr::directory) == 0) return;
-        ahead.plan(h, *method, target, program_mode_for(target));
+        ahead.plan(header, *method, target, program_mode_for(target));
     });
 }
 
 // The complete file takes the target's name in one step: an existing file or link there is
 // replaced, never written through.
-void put_in_place(RunState& st) {
-    if (rename_file(st.extract_temporary_name, st.target_name) != 0) fatal_error(Failure::cant_create_file, st.target_name);
-    st.extract_temporary_name.clear();
+void put_in_place(RunState& state) {
+    if (rename_file(state.extract_temporary_name, state.target_name) != 0) fatal_error(Failure::cant_create_file, state.target_name);
+    state.extract_temporary_name.clear();
 }
 
 // What a worker restored of the member. A member it could not restore (no room, say), and
@@ -85,79 +85,79 @@ struct MemberOutput {
 // restore goes the one thread's way, messages and all.
 std::optional<MemberOutput> open_target(Run& run, const std::string& base_directory,
                                         std::unique_ptr<DecodeAhead>& ahead) {
-    const Settings& s = run.settings;
-    const MemberHeader& h = run.header;
-    RunState& st = run.state;
-    const std::string& stored = h.full_name;
-    if ((h.attribute & (attr::hidden | attr::system)) != 0 && s.sw(Switch::a) == 0) {
-        run.progress.skip_item(msg::special_attribute, stored, h.name());
+    const Settings& settings = run.settings;
+    const MemberHeader& header = run.header;
+    RunState& state = run.state;
+    const std::string& stored = header.full_name;
+    if ((header.attribute & (attr::hidden | attr::system)) != 0 && settings.sw(Switch::a) == 0) {
+        run.progress.skip_item(msg::special_attribute, stored, header.name());
         return std::nullopt;
     }
     // Long names are kept; the name never leads outside the base directory.
     std::string safe_name = extraction_name(stored);
-    std::string name = s.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+    std::string name = settings.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
     std::string target = base_directory + name;
     if (target.size() >= PATH_MAX) fatal_error(Failure::path_too_long, target);
     if (is_directory_entry(stored) && !safe_name.empty()) {
-        if (s.sw(Switch::x) != 0) make_target_directories(run, target);
+        if (settings.sw(Switch::x) != 0) make_target_directories(run, target);
         return std::nullopt;
     }
     if (name.empty()) {
-        run.progress.skip_item(msg::empty_name, stored, h.name());
+        run.progress.skip_item(msg::empty_name, stored, header.name());
         return std::nullopt;
     }
-    st.target_name = target;
+    state.target_name = target;
     TargetAction action = prepare_target(run, target);
     if (action == TargetAction::skip) return std::nullopt;
     if (action == TargetAction::rename && !find_free_extension(target)) {
-        run.progress.skip_item(msg::cannot_assign_extension, stored, h.name(), target);
+        run.progress.skip_item(msg::cannot_assign_extension, stored, header.name(), target);
         return std::nullopt;
     }
-    st.target_name = target;
+    state.target_name = target;
     MemberOutput output;
-    if (ahead != nullptr && ahead->has(h.data_offset(), target))
-        output.restored = take_restored(ahead, h.data_offset());
+    if (ahead != nullptr && ahead->has(header.data_offset(), target))
+        output.restored = take_restored(ahead, header.data_offset());
     output.restored_ahead = output.restored != nullptr;
     if (!output.restored_ahead) {
         // The old file stays until the new one is complete, so the new one needs all its room.
-        if (free_space_beside(target) < h.original_size) {
-            run.progress.skip_item(msg::disk_full, stored, h.name(), target);
+        if (free_space_beside(target) < header.original_size) {
+            run.progress.skip_item(msg::disk_full, stored, header.name(), target);
             return std::nullopt;
         }
-        if (!st.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
+        if (!state.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
             fatal_error(Failure::cant_create_file, target);
-        st.extract_temporary_name = st.extract.report_name();
-        st.extract.set_report_name(target);
-        output.stream = &st.extract;
+        state.extract_temporary_name = state.extract.report_name();
+        state.extract.set_report_name(target);
+        output.stream = &state.extract;
     }
-    run.progress.begin_item("Melting ", stored, h.name(), target);
+    run.progress.begin_item("Melting ", stored, header.name(), target);
     return output;
 }
 
 // Opens where the member goes and shows its line; nothing when the member is skipped.
 std::optional<MemberOutput> open_output(Run& run, const std::string& base_directory,
                                         std::unique_ptr<DecodeAhead>& ahead) {
-    const MemberHeader& h = run.header;
-    RunState& st = run.state;
+    const MemberHeader& header = run.header;
+    RunState& state = run.state;
     switch (run.settings.command) {
     case 'T': {
-        if (h.level < 0) {
-            run.progress.skip_item(msg::crc_not_supported, h.full_name, h.name());
+        if (header.level < 0) {
+            run.progress.skip_item(msg::crc_not_supported, header.full_name, header.name());
             return std::nullopt;
         }
-        run.progress.begin_item("Testing", h.full_name, h.name());
+        run.progress.begin_item("Testing", header.full_name, header.name());
         MemberOutput output;
-        output.restored_ahead = ahead != nullptr && ahead->has(h.data_offset(), "");
+        output.restored_ahead = ahead != nullptr && ahead->has(header.data_offset(), "");
         return output;
     }
     case 'P': {
-        st.extract.open_stdout();
-        st.extract.set_report_name(h.full_name);
-        run.progress.begin_item("Melting", h.full_name, h.name());
-        std::string head = "\r\n<< " + std::string(h.name()) + " >>\r\n\r\n";
-        st.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+        state.extract.open_stdout();
+        state.extract.set_report_name(header.full_name);
+        run.progress.begin_item("Melting", header.full_name, header.name());
+        std::string head = "\r\n<< " + std::string(header.name()) + " >>\r\n\r\n";
+        state.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
         MemberOutput output;
-        output.stream = &st.extract;
+        output.stream = &state.extract;
         return output;
     }
     default:
@@ -167,34 +167,34 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
 
 // Restores the member into its output, with the progress indicator; the CRC of what came out.
 std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::unique_ptr<DecodeAhead>& ahead) {
-    const MemberHeader& h = run.header;
-    RunState& st = run.state;
+    const MemberHeader& header = run.header;
+    RunState& state = run.state;
     unsigned bits = progress_block_bits(method);
     char command = run.settings.command;
     bool suppress = command == 'P' && !run.settings.stdout_redirected;
-    run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, h.original_size, bits);
+    run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, header.original_size, bits);
     run.progress.reset_ticks();
 
     std::shared_ptr<DecodedData> restored = std::move(output.restored);
-    if (output.restored_ahead && restored == nullptr) restored = take_restored(ahead, h.data_offset());
+    if (output.restored_ahead && restored == nullptr) restored = take_restored(ahead, header.data_offset());
     std::uint16_t crc;
     if (restored != nullptr) {
         // The ticks the decoder would have shown on the way.
         const std::uint64_t block = std::uint64_t{1} << bits;
-        for (std::uint64_t i = (h.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
+        for (std::uint64_t i = (header.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
         crc = restored->crc;
-        if (command == 'E') st.extract_temporary_name = std::exchange(restored->temporary_name, {});
+        if (command == 'E') state.extract_temporary_name = std::exchange(restored->temporary_name, {});
     } else if (method_table[method].stored) {
         // Stored data are as long as the member: more would be the next member's bytes.
-        if (h.original_size > h.packed_size) fatal_error(Failure::broken_archive, st.archive.report_name());
-        copy_bytes(st.archive, output.stream, h.original_size, run.crc, &run.progress, bits);
+        if (header.original_size > header.packed_size) fatal_error(Failure::broken_archive, state.archive.report_name());
+        copy_bytes(state.archive, output.stream, header.original_size, run.crc, &run.progress, bits);
         crc = run.crc.value();
     } else {
         CodecJob job;
-        job.input = &st.archive;
+        job.input = &state.archive;
         job.output = output.stream;
-        job.original_size = h.original_size;
-        job.packed_size = h.packed_size;
+        job.original_size = header.original_size;
+        job.packed_size = header.packed_size;
         job.dictionary_bits = static_cast<std::uint16_t>(method_table[method].dictionary_bits);
         job.method = static_cast<std::uint16_t>(method);
         job.progress = &run.progress;
@@ -203,7 +203,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
     }
     if (output.stream != nullptr) {
         output.stream->flush();
-        if (output.stream->is_regular_file()) set_file_time(*output.stream, h.time, run.zone);
+        if (output.stream->is_regular_file()) set_file_time(*output.stream, header.time, run.zone);
         output.stream->close();
     }
     return crc;
@@ -211,11 +211,11 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
 
 // E asks whether the damaged file goes; every command asks whether to go on.
 void after_crc_error(Run& run) {
-    const Settings& s = run.settings;
+    const Settings& settings = run.settings;
     run.exit_status = 1;
     print_message("\rCRC err\n");
-    if (s.command == 'E') {
-        bool remove = s.sw(Switch::m) != 0;
+    if (settings.command == 'E') {
+        bool remove = settings.sw(Switch::m) != 0;
         if (!remove) {
             print_message("%s", msg::delete_question);
             remove = answered_yes();
@@ -225,7 +225,7 @@ void after_crc_error(Run& run) {
         else
             put_in_place(run.state);
     }
-    if (s.sw(Switch::m) == 0) {
+    if (settings.sw(Switch::m) == 0) {
         print_message("%s", msg::continue_question);
         if (!answered_yes()) fatal_error(Failure::ctrl_break);
     }
@@ -253,16 +253,16 @@ bool ExtractMembers::archive_is_authentic(Run& run) {
 }
 
 void extract_member(Run& run, const std::string& base_directory, std::unique_ptr<DecodeAhead>& ahead) {
-    MemberHeader& h = run.header;
-    std::optional<unsigned> method = find_method(h.method_id());
+    MemberHeader& header = run.header;
+    std::optional<unsigned> method = find_method(header.method_id());
     if (!method) {
-        run.progress.skip_item(msg::unknown_method, h.full_name, h.name());
+        run.progress.skip_item(msg::unknown_method, header.full_name, header.name());
         return;
     }
     std::optional<MemberOutput> output = open_output(run, base_directory, ahead);
     if (!output) return;
     std::uint16_t crc = restore(run, *method, *output, ahead);
-    if (h.level >= 0 && crc != h.file_crc) {
+    if (header.level >= 0 && crc != header.file_crc) {
         after_crc_error(run);
         return;
     }
@@ -272,14 +272,14 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
         run.progress.end_item("Test OK");
     else if (command == 'E' || run.settings.stdout_redirected)
         run.progress.end_item("Melted ");
-    if (command == 'E' && run.settings.sw(Switch::a) != 0) set_attributes(run.state.target_name, h.attribute);
+    if (command == 'E' && run.settings.sw(Switch::a) != 0) set_attributes(run.state.target_name, header.attribute);
 }
 
 bool make_target_directories(Run& run, const std::string& target) {
-    const Settings& s = run.settings;
+    const Settings& settings = run.settings;
     std::size_t start = has_drive(target) ? 2 : 0;
     if (start < target.size() && target[start] == '/') ++start;
-    bool make_all = s.sw(Switch::m) != 0;
+    bool make_all = settings.sw(Switch::m) != 0;
     std::size_t component_start = start;
     for (std::size_t slash = target.find('/', start); slash != std::string::npos; slash = target.find('/', slash + 1)) {
         // "." and ".." (only ever in the base directory) exist; ".config" is a name like any other.
@@ -303,17 +303,17 @@ bool make_target_directories(Run& run, const std::string& target) {
 }
 
 TargetAction prepare_target(Run& run, const std::string& target) {
-    const Settings& s = run.settings;
-    MemberHeader& h = run.header;
+    const Settings& settings = run.settings;
+    MemberHeader& header = run.header;
     if (!make_target_directories(run, target)) return TargetAction::skip;
     auto existing = stat_entry(target);
     if (!existing) return TargetAction::write;
 
-    const std::string stored = h.full_name;
-    const std::string name_part(h.name());
+    const std::string stored = header.full_name;
+    const std::string name_part(header.name());
     TargetAction decision = TargetAction::write;
-    if (s.sw(Switch::c) == 0 && dos_resolution(existing->mtime, run.zone) >= h.time) decision = TargetAction::skip;
-    switch (s.sw(Switch::m)) {
+    if (settings.sw(Switch::c) == 0 && dos_resolution(existing->mtime, run.zone) >= header.time) decision = TargetAction::skip;
+    switch (settings.sw(Switch::m)) {
     case 2:
         decision = TargetAction::rename;
         break;
@@ -330,7 +330,7 @@ TargetAction prepare_target(Run& run, const std::string& target) {
     }
     if (decision != TargetAction::write) return decision;
 
-    if ((existing->attribute & attr::read_only) != 0 && existing->attribute != h.attribute && s.sw(Switch::a) == 0) {
+    if ((existing->attribute & attr::read_only) != 0 && existing->attribute != header.attribute && settings.sw(Switch::a) == 0) {
         run.progress.skip_item(msg::read_only, stored, name_part, target);
         return TargetAction::skip;
     }

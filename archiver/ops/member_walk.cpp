@@ -8,10 +8,10 @@ namespace zok {
 namespace {
 
 // The next member's header; false at the end or at damage.
-bool read_next(FileStream& archive, MemberHeader& h, const Run& run, bool first) {
+bool read_next(FileStream& archive, MemberHeader& header, const Run& run, bool first) {
     try {
-        if (first) h.header_offset = find_first_header(archive, h, run.zone);
-        return read_member_header(archive, h, run.zone) == HeaderRead::member;
+        if (first) header.header_offset = find_first_header(archive, header, run.zone);
+        return read_member_header(archive, header, run.zone) == HeaderRead::member;
     } catch (const FatalError& e) {
         if (e.kind == Failure::ctrl_break) throw;
         return false;
@@ -23,8 +23,8 @@ bool read_next(FileStream& archive, MemberHeader& h, const Run& run, bool first)
 void walk_members(const Run& run, const std::function<void(const MemberHeader&)>& visit) {
     FileStream archive;
     if (!archive.open_read(run.state.replaced_name)) return;
-    MemberHeader h;
-    for (bool first = true; read_next(archive, h, run, first); first = false) visit(h);
+    MemberHeader header;
+    for (bool first = true; read_next(archive, header, run, first); first = false) visit(header);
 }
 
 }  // namespace zok

@@ -43,20 +43,20 @@ void put16(std::uint8_t* at, std::size_t value) {
 // prefix, so CS = SS = PSP and the stack tops out at the end of that segment.
 std::array<std::uint8_t, exe_header_size> exe_header(std::size_t stub_size) {
     const std::size_t total = exe_header_size + stub_size;
-    std::array<std::uint8_t, exe_header_size> h{};
-    h[0] = 'M';
-    h[1] = 'Z';
-    put16(&h[0x02], total % page_size);
-    put16(&h[0x04], (total + page_size - 1) / page_size);
-    put16(&h[0x08], exe_header_size / 16);
-    put16(&h[0x0A], 0x1000);
-    put16(&h[0x0C], 0xFFFF);
-    put16(&h[0x0E], 0xFFF0);
-    put16(&h[0x10], 0x0100);
-    put16(&h[0x14], 0x0100);
-    put16(&h[0x16], 0xFFF0);
-    put16(&h[0x18], 0x1C);
-    return h;
+    std::array<std::uint8_t, exe_header_size> header{};
+    header[0] = 'M';
+    header[1] = 'Z';
+    put16(&header[0x02], total % page_size);
+    put16(&header[0x04], (total + page_size - 1) / page_size);
+    put16(&header[0x08], exe_header_size / 16);
+    put16(&header[0x0A], 0x1000);
+    put16(&header[0x0C], 0xFFFF);
+    put16(&header[0x0E], 0xFFF0);
+    put16(&header[0x10], 0x0100);
+    put16(&header[0x14], 0x0100);
+    put16(&header[0x16], 0xFFF0);
+    put16(&header[0x18], 0x1C);
+    return header;
 }
 
 bool stub_can_decode(std::string_view method) {
@@ -66,11 +66,11 @@ bool stub_can_decode(std::string_view method) {
 }  // namespace
 
 void write_sfx_stub(Run& run) {
-    RunState& st = run.state;
+    RunState& state = run.state;
     const bool large = run.settings.sw(Switch::x) != 0;
-    std::string name = st.archive_name.substr(name_part_of(st.archive_name));
+    std::string name = state.archive_name.substr(name_part_of(state.archive_name));
     name = name.substr(0, name.rfind('.')) + ".EXE";
-    st.replaced_name = name;  // the file name alone until the finish puts it in its directory
+    state.replaced_name = name;  // the file name alone until the finish puts it in its directory
 
     expand_embedded(run.codec, nullptr, {sfx_stub_blob, sfx_stub_blob_size});
     std::vector<std::uint8_t> stub(run.codec.window().begin(), run.codec.window().begin() + layout::large_end);
@@ -86,45 +86,45 @@ void write_sfx_stub(Run& run) {
     std::fill_n(&stub[layout::name_field], name_field_size, 0);
     std::copy_n(name.begin(), std::min(name.size(), name_field_size - 1), &stub[layout::name_field]);
 
-    st.temporary.write(exe_header(stub.size()));
-    st.temporary.write(stub);
+    state.temporary.write(exe_header(stub.size()));
+    state.temporary.write(stub);
 }
 
 unsigned copy_member_to_sfx(Run& run) {
-    MemberHeader& h = run.header;
-    const Settings& s = run.settings;
-    if (s.sw(Switch::x) == 0) {
-        h.full_name = std::string(h.name());
-        h.name_part = 0;
+    MemberHeader& header = run.header;
+    const Settings& settings = run.settings;
+    if (settings.sw(Switch::x) == 0) {
+        header.full_name = std::string(header.name());
+        header.name_part = 0;
     }
-    run.progress.item_done("Extract", h.full_name, h.name());
-    if (!stub_can_decode(h.method_id())) {
+    run.progress.item_done("Extract", header.full_name, header.name());
+    if (!stub_can_decode(header.method_id())) {
         print_message(" : %s\n", msg::unknown_method);
         return 0;
     }
-    h.level = 0;
-    run.newest_member_time = std::max(run.newest_member_time, h.time);
-    build_member_header(h, run.zone, s.path_delimiter);
-    write_member_header(run.state.temporary, h);
-    run.state.archive.seek(h.data_offset());
-    copy_bytes(run.state.archive, &run.state.temporary, h.packed_size, run.crc, nullptr, 0);
-    if (s.sw(Switch::n) != 2) print_message("\n");
+    header.level = 0;
+    run.newest_member_time = std::max(run.newest_member_time, header.time);
+    build_member_header(header, run.zone, settings.path_delimiter);
+    write_member_header(run.state.temporary, header);
+    run.state.archive.seek(header.data_offset());
+    copy_bytes(run.state.archive, &run.state.temporary, header.packed_size, run.crc, nullptr, 0);
+    if (settings.sw(Switch::n) != 2) print_message("\n");
     return 1;
 }
 
 void finish_sfx(Run& run, const std::string& base_directory) {
-    RunState& st = run.state;
-    st.archive.close();
-    const std::string path = base_directory + st.replaced_name;
-    st.archive_name = path;
-    st.replaced_name = resolve_links(path);
+    RunState& state = run.state;
+    state.archive.close();
+    const std::string path = base_directory + state.replaced_name;
+    state.archive_name = path;
+    state.replaced_name = resolve_links(path);
     std::optional<DirEntry> existing = stat_entry(path);
     if (!existing) return;
     if (run.settings.sw(Switch::m) == 0) {
         print_message("\n%s : %s\n%s", path.c_str(), msg::already_exists, msg::overwrite_question);
         if (ask_yes_no() == 'N') {
-            st.temporary.discard();
-            remove_own_file(st.temporary_name);
+            state.temporary.discard();
+            remove_own_file(state.temporary_name);
             return;
         }
     }

@@ -28,11 +28,11 @@ bool replaces(const Run& run, std::int32_t member_time, std::int32_t file_time) 
 void plan_update(Run& run, FreezeAhead& ahead) {
     const std::vector<CandidateFile>& candidates = run.selection.candidates();
     std::vector<bool> matched(candidates.size());
-    walk_members(run, [&](const MemberHeader& h) {
-        const CandidateFile* candidate = run.selection.candidate_named(h.full_name);
+    walk_members(run, [&](const MemberHeader& header) {
+        const CandidateFile* candidate = run.selection.candidate_named(header.full_name);
         if (candidate == nullptr) return;
         matched[static_cast<std::size_t>(candidate - candidates.data())] = true;
-        if (replaces(run, h.time, candidate->time))
+        if (replaces(run, header.time, candidate->time))
             plan_freezing(run, ahead, candidate->disk_path, candidate->stored_name(), candidate->size);
     });
     for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -50,8 +50,8 @@ struct FileOnDisk {
 
 // The file on disk that the member selected through `base` stands for, and whether it
 // freshens the member.
-FileOnDisk file_for_member(const Run& run, const MemberHeader& h, std::string base) {
-    const std::string& stored = h.full_name;
+FileOnDisk file_for_member(const Run& run, const MemberHeader& header, std::string base) {
+    const std::string& stored = header.full_name;
     if (!stored.empty() && stored[0] == '/') base = base.size() >= 2 && base[1] == ':' ? base.substr(0, 2) : "";
     FileOnDisk file{disk_path_of(base, stored, run.settings.sw(Switch::i) == 0)};
     auto entry = stat_entry(file.path);
@@ -61,7 +61,7 @@ FileOnDisk file_for_member(const Run& run, const MemberHeader& h, std::string ba
         return file;
     if ((entry->attribute & attr::system) != 0) {
         file.freshening = Freshening::not_regular;
-    } else if (replaces(run, h.time, dos_resolution(entry->mtime, run.zone))) {
+    } else if (replaces(run, header.time, dos_resolution(entry->mtime, run.zone))) {
         file.freshening = Freshening::newer;
         file.size = entry->size;
     }
@@ -106,11 +106,11 @@ void UpdateMembers::after_archive_complete(Run& run) {
 void FreshenMembers::before_members(Run& run) {
     ahead_ = start_freeze_ahead(run);
     if (ahead_ == nullptr) return;
-    walk_members(run, [&](const MemberHeader& h) {
-        const std::string* base = run.selection.selects_member(h.full_name, h.name_part);
+    walk_members(run, [&](const MemberHeader& header) {
+        const std::string* base = run.selection.selects_member(header.full_name, header.name_part);
         if (base == nullptr) return;
-        FileOnDisk file = file_for_member(run, h, *base);
-        if (file.freshening == Freshening::newer) plan_freezing(run, *ahead_, file.path, h.full_name, file.size);
+        FileOnDisk file = file_for_member(run, header, *base);
+        if (file.freshening == Freshening::newer) plan_freezing(run, *ahead_, file.path, header.full_name, file.size);
     });
 }
 
