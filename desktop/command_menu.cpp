@@ -9,10 +9,8 @@
 
 namespace desktop {
 
-CommandMenu::CommandMenu(QMenuBar* bar, std::span<const MenuCommand> table,
-                         std::function<void(int)> onCommand)
-    : QObject(bar)
-{
+CommandMenu::CommandMenu(QMenuBar* bar, std::span<const MenuCommand> table, std::function<void(int)> onCommand)
+    : QObject(bar) {
     QMenu* popup = nullptr;
     std::u16string_view popupText;
     for (const MenuCommand& item : table) {
@@ -32,14 +30,11 @@ CommandMenu::CommandMenu(QMenuBar* bar, std::span<const MenuCommand> table,
     }
 }
 
-void CommandMenu::Enable(int command, bool enabled)
-{
-    if (QAction* action = Action(command))
-        action->setEnabled(enabled);
+void CommandMenu::Enable(int command, bool enabled) {
+    if (QAction* action = Action(command)) action->setEnabled(enabled);
 }
 
-QAction* CommandMenu::Action(int command) const
-{
+QAction* CommandMenu::Action(int command) const {
     const auto found = actions_.find(command);
     return found == actions_.end() ? nullptr : found->second;
 }

@@ -24,8 +24,7 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // Shows a modal box and answers the button the user chose.
-    virtual int Show(const std::u16string& text, const std::optional<std::u16string>& caption,
-                     unsigned style) = 0;
+    virtual int Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) = 0;
 };
 
 }  // namespace desktop

@@ -16,16 +16,13 @@ namespace {
 constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 30000;
 
-bool PeerIsThisUser(const QLocalSocket& socket)
-{
+bool PeerIsThisUser(const QLocalSocket& socket) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    if (getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                   &size) != 0)
+    if (getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == getuid();
 }
-
 
 // Per connection: the bytes not yet cut into frames.
 class Connection : public QObject {
@@ -36,49 +33,35 @@ public:
 
 }  // namespace
 
-QString EndpointPath(const QString& windowClass)
-{
+QString EndpointPath(const QString& windowClass) {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(windowClass);
 }
 
 MessageServer::MessageServer(QString windowClass, QObject* parent)
-    : QObject(parent), windowClass_(std::move(windowClass)), server_(new QLocalServer(this))
-{
+    : QObject(parent), windowClass_(std::move(windowClass)), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &MessageServer::Accept);
 }
 
 MessageServer::~MessageServer() = default;
 
-MessageServer::ListenResult MessageServer::Listen()
-{
+MessageServer::ListenResult MessageServer::Listen() {
     MessageClient probe(windowClass_);
     if (probe.Connect()) {
-        if (probe.Send(WindowMessage{WM_NULL, 0, 0, {}}))
-            return ListenResult::AnotherRunning;
+        if (probe.Send(WindowMessage{WM_NULL, 0, 0, {}})) return ListenResult::AnotherRunning;
     }
     const QString path = EndpointPath(windowClass_);
     QLocalServer::removeServer(path);
     return server_->listen(path) ? ListenResult::Listening : ListenResult::Failed;
 }
 
-void MessageServer::SetHandler(Handler handler)
-{
-    handler_ = std::move(handler);
-}
+void MessageServer::SetHandler(Handler handler) { handler_ = std::move(handler); }
 
-void MessageServer::SetClosedHandler(ClosedHandler handler)
-{
-    closedHandler_ = std::move(handler);
-}
+void MessageServer::SetClosedHandler(ClosedHandler handler) { closedHandler_ = std::move(handler); }
 
-QString MessageServer::ErrorText() const
-{
-    return server_->errorString();
-}
+QString MessageServer::ErrorText() const { return server_->errorString(); }
 
-void MessageServer::Accept()
-{
+void MessageServer::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!PeerIsThisUser(*socket)) {
@@ -87,8 +70,7 @@ void MessageServer::Accept()
         }
         auto* connection = new Connection(socket);
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            if (closedHandler_)
-                closedHandler_(reinterpret_cast<SenderId>(socket));
+            if (closedHandler_) closedHandler_(reinterpret_cast<SenderId>(socket));
         });
         connect(socket, &QLocalSocket::readyRead, this,
                 [this, socket, connection] { Serve(*socket, connection->reader); });
@@ -96,16 +78,14 @@ void MessageServer::Accept()
     }
 }
 
-void MessageServer::Serve(QLocalSocket& socket, FrameReader& reader)
-{
+void MessageServer::Serve(QLocalSocket& socket, FrameReader& reader) {
     const QByteArray bytes = socket.readAll();
     reader.Append(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     WindowMessage message;
     for (;;) {
         const FrameReader::State state = reader.Next(message);
-        if (state == FrameReader::State::NeedMore)
-            return;
+        if (state == FrameReader::State::NeedMore) return;
         if (state == FrameReader::State::TooLarge) {
             socket.abort();
             return;
@@ -120,18 +100,15 @@ MessageClient::MessageClient(QString windowClass) : windowClass_(std::move(windo
 
 MessageClient::~MessageClient() = default;
 
-bool MessageClient::Connect()
-{
+bool MessageClient::Connect() {
     socket_ = std::make_unique<QLocalSocket>();
     socket_->connectToServer(EndpointPath(windowClass_));
-    if (socket_->waitForConnected(kConnectMs))
-        return true;
+    if (socket_->waitForConnected(kConnectMs)) return true;
     error_ = socket_->errorString();
     return false;
 }
 
-std::optional<std::uint32_t> MessageClient::Send(const WindowMessage& message)
-{
+std::optional<std::uint32_t> MessageClient::Send(const WindowMessage& message) {
     const std::vector<std::uint8_t> frame = EncodeFrame(message);
     socket_->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
     if (!socket_->waitForBytesWritten(kAnswerMs)) {
@@ -140,8 +117,9 @@ std::optional<std::uint32_t> MessageClient::Send(const WindowMessage& message)
     }
     while (socket_->bytesAvailable() < static_cast<qint64>(kResultSize)) {
         if (!socket_->waitForReadyRead(kAnswerMs)) {
-            error_ = socket_->state() == QLocalSocket::ConnectedState ? socket_->errorString()
-                                                                      : QStringLiteral("connection closed without an answer");
+            error_ = socket_->state() == QLocalSocket::ConnectedState
+                         ? socket_->errorString()
+                         : QStringLiteral("connection closed without an answer");
             return std::nullopt;
         }
     }

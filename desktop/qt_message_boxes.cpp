@@ -22,11 +22,9 @@ constexpr std::array<IconEntry, 2> kIcons = {{
     {MB_ICONEXCLAMATION, QMessageBox::Warning},
 }};
 
-QMessageBox::Icon IconOf(unsigned style)
-{
+QMessageBox::Icon IconOf(unsigned style) {
     for (const IconEntry& entry : kIcons)
-        if ((style & MB_ICONMASK) == entry.style)
-            return entry.icon;
+        if ((style & MB_ICONMASK) == entry.style) return entry.icon;
     return QMessageBox::NoIcon;
 }
 
@@ -35,11 +33,9 @@ constexpr int kTitleBarButtons = 120;
 
 // Qt sizes a box by its text alone, and the window manager cuts a caption that
 // is wider than the box: a strut under the text keeps the whole caption in view.
-void FitCaption(QMessageBox& box)
-{
+void FitCaption(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (grid == nullptr)
-        return;
+    if (grid == nullptr) return;
     QFont titleFont = box.font();
     titleFont.setBold(true);
     const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
@@ -49,9 +45,7 @@ void FitCaption(QMessageBox& box)
 
 }  // namespace
 
-int QtMessageBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption,
-                         unsigned style)
-{
+int QtMessageBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) {
     QMessageBox box(owner_ != nullptr ? owner_ : QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(IconOf(style));

@@ -11,8 +11,7 @@ namespace desktop {
 class QtMessageBoxes final : public MessageBoxes {
 public:
     explicit QtMessageBoxes(QWidget* owner = nullptr) : owner_(owner) {}
-    int Show(const std::u16string& text, const std::optional<std::u16string>& caption,
-             unsigned style) override;
+    int Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) override;
 
 private:
     QWidget* owner_;

@@ -16,10 +16,8 @@
 namespace desktop {
 namespace {
 
-QFont DialogFont(const DialogTemplate& resource)
-{
-    if (resource.fontFace.empty())
-        return QApplication::font();
+QFont DialogFont(const DialogTemplate& resource) {
+    if (resource.fontFace.empty()) return QApplication::font();
     QFont font(ToQString(resource.fontFace), resource.fontPointSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -27,15 +25,13 @@ QFont DialogFont(const DialogTemplate& resource)
 
 }  // namespace
 
-ResourceDialog::ResourceDialog(const DialogTemplate& resource, QWidget* parent) : QDialog(parent)
-{
+ResourceDialog::ResourceDialog(const DialogTemplate& resource, QWidget* parent) : QDialog(parent) {
     setWindowTitle(ToQString(resource.caption));
     setFont(DialogFont(resource));
     const DialogUnits units(font());
     const QRect frame = units.ToPixels(resource.x, resource.y, resource.cx, resource.cy);
     setFixedSize(frame.size());
-    if (parent != nullptr)
-        move(parent->geometry().topLeft() + frame.topLeft());
+    if (parent != nullptr) move(parent->geometry().topLeft() + frame.topLeft());
 
     std::vector<QLabel*> waitingForBuddy;
     for (const ControlTemplate& control : resource.controls) {
@@ -45,24 +41,20 @@ ResourceDialog::ResourceDialog(const DialogTemplate& resource, QWidget* parent) 
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             waitingForBuddy.push_back(label);
         } else if (widget->focusPolicy() != Qt::NoFocus) {
-            for (QLabel* waiting : waitingForBuddy)
-                waiting->setBuddy(widget);
+            for (QLabel* waiting : waitingForBuddy) waiting->setBuddy(widget);
             waitingForBuddy.clear();
         }
-        if (control.id != IDC_STATIC)
-            controls_[control.id] = widget;
+        if (control.id != IDC_STATIC) controls_[control.id] = widget;
     }
 }
 
-QWidget* ResourceDialog::Control(int id) const
-{
+QWidget* ResourceDialog::Control(int id) const {
     const auto found = controls_.find(id);
     return found == controls_.end() ? nullptr : found->second;
 }
 
 // Controls added after construction are in place by now.
-void ResourceDialog::setVisible(bool visible)
-{
+void ResourceDialog::setVisible(bool visible) {
     if (visible && !fitted_) {
         fitted_ = true;
         GrowToShowTexts(*this);
@@ -70,8 +62,7 @@ void ResourceDialog::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-QWidget* ResourceDialog::CreateControl(const ControlTemplate& control)
-{
+QWidget* ResourceDialog::CreateControl(const ControlTemplate& control) {
     const QString text = ToQString(control.text);
     QWidget* widget = nullptr;
     switch (control.kind) {
@@ -86,8 +77,7 @@ QWidget* ResourceDialog::CreateControl(const ControlTemplate& control)
     }
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(this);
-        if (control.maxLength > 0)
-            edit->setMaxLength(control.maxLength);
+        if (control.maxLength > 0) edit->setMaxLength(control.maxLength);
         widget = edit;
         break;
     }

@@ -4,8 +4,7 @@
 
 namespace desktop {
 
-TimeOfDay SystemClock::Now() const
-{
+TimeOfDay SystemClock::Now() const {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

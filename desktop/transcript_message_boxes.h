@@ -11,8 +11,7 @@ namespace desktop {
 class TranscriptMessageBoxes final : public MessageBoxes {
 public:
     explicit TranscriptMessageBoxes(std::string path);
-    int Show(const std::u16string& text, const std::optional<std::u16string>& caption,
-             unsigned style) override;
+    int Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) override;
 
 private:
     std::string path_;

@@ -6,8 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Our own name first: the disk may be changed while we run.
     std::string moduleFileName = inskit::RunningProgramFile();
     QApplication app(argc, argv);

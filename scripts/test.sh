@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test in the release tree that run.sh also uses, then again in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer, then gives each fuzz target
-# a short run. Prints the time each stage took.
+# Checks the layout of the C++ files, builds and runs every test in the release tree that
+# run.sh also uses, then again in a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then gives each fuzz target a short run. Prints the time each stage took.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -26,6 +26,7 @@ suite() {
 }
 
 stage "install" "$top/scripts/setup.sh"
+stage "layout" "$top/scripts/check_format.sh"
 stage "release build" build "$top/build/release" -DCMAKE_BUILD_TYPE=Release
 stage "release tests" suite "$top/build/release"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp

@@ -39,36 +39,27 @@ public:
     int TextWidth(const std::u16string& line) const override { return static_cast<int>(line.size()) * 7 + 1; }
 };
 
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+void Require(bool condition) {
+    if (!condition) std::abort();
 }
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void CheckList(const alrm::AlarmLogic& logic)
-{
+void CheckList(const alrm::AlarmLogic& logic) {
     const alrm::AppointmentList& list = logic.List();
     for (int i = 0; i < list.LineCount(); ++i) {
         const std::u16string line = list.LineText(i);
         Require(line.size() >= 6 && IsDigit(line[0]) && IsDigit(line[1]) && line[2] == u':' && IsDigit(line[3]) &&
                 IsDigit(line[4]) && line[5] == u' ');
-        if (i > 0)
-            Require(!alrm::LineLess(line, list.LineText(i - 1)));
+        if (i > 0) Require(!alrm::LineLess(line, list.LineText(i - 1)));
     }
-    if (list.LineCount() > 0)
-        Require(logic.NextAlarm() == alrm::LineTime(list.LineText(0)));
+    if (list.LineCount() > 0) Require(logic.NextAlarm() == alrm::LineTime(list.LineText(0)));
 }
 
 }  // namespace
 
 // The first byte splits the input into two hand-overs; ticks run between them.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FixedClock clock;
     SilentBoxes boxes;
     NoStarter starter;

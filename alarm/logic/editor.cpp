@@ -5,18 +5,15 @@
 
 namespace alrm {
 
-void AlarmLogic::EditEntry(bool isNew)
-{
+void AlarmLogic::EditEntry(bool isNew) {
     EditorRecord record;
     std::uint64_t opened = 0;
     if (isNew) {
         record.Alarm = 1;
     } else {
-        if (list_.LineCount() == 0)
-            return;
+        if (list_.LineCount() == 0) return;
         const int sel = list_.Selection();
-        if (sel < 0)
-            return;
+        if (sel < 0) return;
         const std::u16string line = list_.LineText(sel);
         record.Time = line.substr(0, kTimeLength);
         record.Alarm = IsAlarmLine(line) ? 1 : 0;
@@ -26,12 +23,10 @@ void AlarmLogic::EditEntry(bool isNew)
     }
 
     for (;;) {
-        if (!services_.editor.Run(record))
-            return;
+        if (!services_.editor.Run(record)) return;
         int hour = 0;
         int minute = 0;
-        if (!CheckEditorInput(record, hour, minute))
-            continue;
+        if (!CheckEditorInput(record, hour, minute)) continue;
         const std::u16string line = BuildLine(static_cast<unsigned>(hour), static_cast<unsigned>(minute),
                                               record.Alarm != 0, record.Run != 0, record.Text);
         // The opened line is replaced wherever it is now; if it fired while the
@@ -42,15 +37,13 @@ void AlarmLogic::EditEntry(bool isNew)
         else if (list_.LineCount() == 0)
             services_.host.EnableEditItems();
         const int index = list_.AddLine(line);
-        if (index == 0 || current == 0)
-            FollowLineZero();
+        if (index == 0 || current == 0) FollowLineZero();
         list_.Select(index);
         return;
     }
 }
 
-bool AlarmLogic::CheckEditorInput(const EditorRecord& record, int& hour, int& minute)
-{
+bool AlarmLogic::CheckEditorInput(const EditorRecord& record, int& hour, int& minute) {
     if (record.Alarm == 0 && record.Run == 0) {
         Warn(kMissingKindText, kEditorCaption);
         return false;

@@ -23,20 +23,16 @@ constexpr std::array<std::pair<unsigned, std::u16string_view>, 10> kStartErrors 
 }};
 constexpr std::u16string_view kUnknownStartError = u"Unbekannter Fehler!";
 
-std::u16string_view StartErrorText(unsigned code)
-{
+std::u16string_view StartErrorText(unsigned code) {
     for (const auto& [value, text] : kStartErrors)
-        if (value == code)
-            return text;
+        if (value == code) return text;
     return kUnknownStartError;
 }
 
 }  // namespace
 
-void AlarmLogic::CheckAlarm()
-{
-    if (inTimer_ || nextAlarm_ == kNoAlarm)
-        return;
+void AlarmLogic::CheckAlarm() {
+    if (inTimer_ || nextAlarm_ == kNoAlarm) return;
     inTimer_ = true;
     const desktop::TimeOfDay now = services_.clock.Now();
     const std::uint16_t nowValue = TimeValue(static_cast<unsigned>(now.hour), static_cast<unsigned>(now.minute));
@@ -54,37 +50,30 @@ void AlarmLogic::CheckAlarm()
     inTimer_ = false;
 }
 
-void AlarmLogic::FireLine(const std::u16string& line)
-{
+void AlarmLogic::FireLine(const std::u16string& line) {
     if (IsAlarmLine(line)) {
         services_.host.Beep();
         services_.boxes.Show(line, std::u16string(kAlarmCaption), kWarningStyle);
     }
     if (IsRunLine(line)) {
         const unsigned result = services_.starter.Start(desktop::ToUtf8(CommandOfLine(line)));
-        if (result < 32)
-            Warn(StartErrorText(result), kStartErrorCaption);
+        if (result < 32) Warn(StartErrorText(result), kStartErrorCaption);
     }
 }
 
-void AlarmLogic::DeleteEntry()
-{
+void AlarmLogic::DeleteEntry() {
     const int sel = list_.Selection();
-    if (sel < 0)
-        return;
-    if (sel == 0)
-        nextAlarm_ = kNoAlarm;
+    if (sel < 0) return;
+    if (sel == 0) nextAlarm_ = kNoAlarm;
     list_.DeleteLine(sel);
     if (list_.LineCount() == 0) {
         services_.host.DisableEditItems();
         return;
     }
-    if (sel == 0)
-        SetNextAlarm(list_.LineText(0));
+    if (sel == 0) SetNextAlarm(list_.LineText(0));
 }
 
-int AlarmLogic::Warn(std::u16string_view text, std::u16string_view caption)
-{
+int AlarmLogic::Warn(std::u16string_view text, std::u16string_view caption) {
     return services_.boxes.Show(std::u16string(text), std::u16string(caption), kWarningStyle);
 }
 

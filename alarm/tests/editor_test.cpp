@@ -6,17 +6,19 @@ namespace {
 
 class Editing : public LogicTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         clock.now = {6, 0};
-        HandOver(Block({Record(0, 1, 7, 30, "Zahnarzt"), Record(0, 3, 8, 0, "/bin/prog -a"),
-                        Record(1, 1, 9, 0, "Bus")}));
+        HandOver(
+            Block({Record(0, 1, 7, 30, "Zahnarzt"), Record(0, 3, 8, 0, "/bin/prog -a"), Record(1, 1, 9, 0, "Bus")}));
     }
 
-    static ScriptedEditor::Answer Confirm() { return [](EditorRecord&) { return true; }; }
-    static ScriptedEditor::Answer Cancel() { return [](EditorRecord&) { return false; }; }
-    static ScriptedEditor::Answer Type(std::u16string time)
-    {
+    static ScriptedEditor::Answer Confirm() {
+        return [](EditorRecord&) { return true; };
+    }
+    static ScriptedEditor::Answer Cancel() {
+        return [](EditorRecord&) { return false; };
+    }
+    static ScriptedEditor::Answer Type(std::u16string time) {
         return [time](EditorRecord& r) {
             r.Time = time;
             return true;
@@ -24,8 +26,7 @@ protected:
     }
 };
 
-TEST_F(Editing, OpensTheLineAndPutsItBackUnchanged)
-{
+TEST_F(Editing, OpensTheLineAndPutsItBackUnchanged) {
     logic.List().Select(0);
     editor.answers = {Confirm()};
     const auto before = Lines();
@@ -39,8 +40,7 @@ TEST_F(Editing, OpensTheLineAndPutsItBackUnchanged)
     EXPECT_EQ(logic.List().Selection(), 0);
 }
 
-TEST_F(Editing, LineOfBothKindsShowsTheCommand)
-{
+TEST_F(Editing, LineOfBothKindsShowsTheCommand) {
     logic.List().Select(1);
     logic.EditEntry(false);
     ASSERT_EQ(editor.shown.size(), 1u);
@@ -49,8 +49,7 @@ TEST_F(Editing, LineOfBothKindsShowsTheCommand)
     EXPECT_EQ(editor.shown[0].Run, 1);
 }
 
-TEST_F(Editing, NothingSelectedOrCancelChangesNothing)
-{
+TEST_F(Editing, NothingSelectedOrCancelChangesNothing) {
     logic.EditEntry(false);
     EXPECT_TRUE(editor.shown.empty());
     logic.List().Select(2);
@@ -63,8 +62,7 @@ TEST_F(Editing, NothingSelectedOrCancelChangesNothing)
     EXPECT_EQ(Lines(), before);
 }
 
-TEST_F(Editing, NewEntryStartsAsAlarmWithEmptyFields)
-{
+TEST_F(Editing, NewEntryStartsAsAlarmWithEmptyFields) {
     editor.answers = {[](EditorRecord& r) {
         r.Text = u"Neu";
         r.Time = u"10.15";
@@ -80,8 +78,7 @@ TEST_F(Editing, NewEntryStartsAsAlarmWithEmptyFields)
     EXPECT_EQ(logic.List().Selection(), 3);
 }
 
-TEST_F(Editing, EachFailedCheckShowsItsBoxAndReopensWithTheInput)
-{
+TEST_F(Editing, EachFailedCheckShowsItsBoxAndReopensWithTheInput) {
     logic.List().Select(0);
     editor.answers = {
         [](EditorRecord& r) {
@@ -97,9 +94,9 @@ TEST_F(Editing, EachFailedCheckShowsItsBoxAndReopensWithTheInput)
         Type(u"6:00"),
     };
     logic.EditEntry(false);
-    EXPECT_EQ(log, (EventLog{"box Achtung! | Bitte angeben, ob geweckt oder ausgeführt werden soll! | 8240",
-                             "box <none> | Ungültige Uhrzeit! | 8240",
-                             "box Achtung! | Es ist bereits nach 5.30h ! | 8240"}));
+    EXPECT_EQ(
+        log, (EventLog{"box Achtung! | Bitte angeben, ob geweckt oder ausgeführt werden soll! | 8240",
+                       "box <none> | Ungültige Uhrzeit! | 8240", "box Achtung! | Es ist bereits nach 5.30h ! | 8240"}));
     ASSERT_EQ(editor.shown.size(), 4u);
     EXPECT_EQ(editor.shown[1].Alarm, 0) << "reopened with what the user confirmed";
     EXPECT_EQ(editor.shown[2].Time, u"25:00");
@@ -108,8 +105,7 @@ TEST_F(Editing, EachFailedCheckShowsItsBoxAndReopensWithTheInput)
     EXPECT_EQ(logic.NextAlarm(), At(6, 0));
 }
 
-TEST_F(Editing, MovingLineZeroDownFollowsTheNewFirstLine)
-{
+TEST_F(Editing, MovingLineZeroDownFollowsTheNewFirstLine) {
     logic.List().Select(0);
     editor.answers = {Type(u"8:30")};
     logic.EditEntry(false);
@@ -120,8 +116,7 @@ TEST_F(Editing, MovingLineZeroDownFollowsTheNewFirstLine)
     EXPECT_EQ(logic.List().Selection(), 1);
 }
 
-TEST_F(Editing, FirstLineOfAnEmptyListEnablesTheEditItems)
-{
+TEST_F(Editing, FirstLineOfAnEmptyListEnablesTheEditItems) {
     for (int i = 0; i < 3; ++i) {
         logic.List().Select(0);
         logic.DeleteEntry();
@@ -133,8 +128,7 @@ TEST_F(Editing, FirstLineOfAnEmptyListEnablesTheEditItems)
     EXPECT_EQ(logic.NextAlarm(), At(7, 0));
 }
 
-TEST_F(Editing, FiringWhileOpenReplacesTheOpenedLineWhereverItIsNow)
-{
+TEST_F(Editing, FiringWhileOpenReplacesTheOpenedLineWhereverItIsNow) {
     logic.List().Select(2);
     editor.answers = {[&](EditorRecord& r) {
         Tick(7, 30);  // line 0 fires meanwhile; the opened line moves up
@@ -146,8 +140,7 @@ TEST_F(Editing, FiringWhileOpenReplacesTheOpenedLineWhereverItIsNow)
     EXPECT_EQ(Lines(), expected);
 }
 
-TEST_F(Editing, OpenedLineThatFiredMeanwhileComesBackAsANewLine)
-{
+TEST_F(Editing, OpenedLineThatFiredMeanwhileComesBackAsANewLine) {
     logic.List().Select(0);
     editor.answers = {[&](EditorRecord& r) {
         Tick(7, 30);

@@ -25,8 +25,7 @@ constexpr int kStartMs = 20000;
 // Two six-second ticks and a margin; only an upper bound, never a measurement.
 constexpr int kFiringMs = 60000;
 
-std::string ReadFile(const fs::path& path)
-{
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -34,20 +33,17 @@ std::string ReadFile(const fs::path& path)
 }
 
 // Children of `parent` that have ended and were never waited for.
-int ZombieChildren(pid_t parent)
-{
+int ZombieChildren(pid_t parent) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
-        if (!std::getline(stat, line))
-            continue;
+        if (!std::getline(stat, line)) continue;
         // pid (name) state ppid: the name may hold blanks, so read after its ")".
         std::istringstream rest(line.substr(line.rfind(')') + 1));
         char state = 0;
         pid_t ppid = 0;
-        if (rest >> state >> ppid && ppid == parent && state == 'Z')
-            ++count;
+        if (rest >> state >> ppid && ppid == parent && state == 'Z') ++count;
     }
     return count;
 }
@@ -55,11 +51,9 @@ int ZombieChildren(pid_t parent)
 // The real programs in a scratch directory that is also their runtime directory.
 class EndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("j8-alrm-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("j8-alrm-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "run");
         fs::permissions(dir_ / "run", fs::perms::owner_all);
@@ -68,8 +62,7 @@ protected:
         env_.insert("QT_QPA_PLATFORM", "offscreen");
         env_.insert("ALRM_BOX_TRANSCRIPT", QString::fromStdString(Transcript().string()));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (auto& process : processes_) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -81,8 +74,7 @@ protected:
 
     fs::path Transcript() const { return dir_ / "boxes.txt"; }
 
-    QProcess& Start(const QString& program, const QStringList& arguments = {})
-    {
+    QProcess& Start(const QString& program, const QStringList& arguments = {}) {
         processes_.push_back(std::make_unique<QProcess>());
         QProcess& process = *processes_.back();
         process.setProcessEnvironment(env_);
@@ -94,12 +86,10 @@ protected:
     QProcess& StartAlarmClock() { return Start(QStringLiteral(ALRM_PATH)); }
 
     // Waits until the alarm clock answers on its socket.
-    static bool Answering()
-    {
+    static bool Answering() {
         for (int waited = 0; waited < kStartMs; waited += 50) {
             desktop::MessageClient probe(kClass);
-            if (probe.Connect() && probe.Send({desktop::WM_NULL, 0, 0, {}}))
-                return true;
+            if (probe.Connect() && probe.Send({desktop::WM_NULL, 0, 0, {}})) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -111,8 +101,7 @@ protected:
         std::string err;
     };
 
-    Outcome Feed(const std::string& lines)
-    {
+    Outcome Feed(const std::string& lines) {
         const fs::path file = dir_ / "heute.txt";
         std::ofstream(file) << lines;
         QProcess& feed = Start(QStringLiteral(J8FEED_PATH), {QString::fromStdString(file.string())});
@@ -125,8 +114,7 @@ protected:
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
-TEST_F(EndToEnd, HandOverFiresStartsAndEndsAfterTheLastLine)
-{
+TEST_F(EndToEnd, HandOverFiresStartsAndEndsAfterTheLastLine) {
     const fs::path marker = dir_ / "started";
     const fs::path program = dir_ / "Melden.sh";
     std::ofstream(program) << "#!/bin/sh\necho \"$1\" > \"" << marker.string() << "\"\n";
@@ -163,12 +151,13 @@ TEST_F(EndToEnd, HandOverFiresStartsAndEndsAfterTheLastLine)
     EXPECT_EQ(ReadFile(Transcript()),
               "Wecker:\tDiese Anwendung kann nur einmal ausgeführt werden!\t0x2010\n"
               "Achtung\tEs werden gerade Daten übertragen!\t0x2010\n"
-              "Wecken!\t00:00 Wecken Ausführen " + (dir_ / "fehlt").string() + "\t0x2030\n"
-              "Wecker: Fehler bei Programmausführung!\tDatei nicht gefunden!\t0x2030\n");
+              "Wecken!\t00:00 Wecken Ausführen " +
+                  (dir_ / "fehlt").string() +
+                  "\t0x2030\n"
+                  "Wecker: Fehler bei Programmausführung!\tDatei nicht gefunden!\t0x2030\n");
 }
 
-TEST_F(EndToEnd, BadInputOnTheSocketNeitherCrashesNorStopsIt)
-{
+TEST_F(EndToEnd, BadInputOnTheSocketNeitherCrashesNorStopsIt) {
     QProcess& alarm = StartAlarmClock();
     ASSERT_TRUE(Answering());
     {
@@ -202,8 +191,7 @@ TEST_F(EndToEnd, BadInputOnTheSocketNeitherCrashesNorStopsIt)
     EXPECT_FALSE(fs::exists(Transcript())) << "no box was shown";
 }
 
-TEST_F(EndToEnd, FeederThatDiesMidHandOverNoLongerBlocksClosing)
-{
+TEST_F(EndToEnd, FeederThatDiesMidHandOverNoLongerBlocksClosing) {
     QProcess& alarm = StartAlarmClock();
     ASSERT_TRUE(Answering());
     {
@@ -225,8 +213,7 @@ TEST_F(EndToEnd, FeederThatDiesMidHandOverNoLongerBlocksClosing)
     EXPECT_FALSE(fs::exists(Transcript())) << "closing was refused: " << ReadFile(Transcript());
 }
 
-TEST_F(EndToEnd, StartedProgramsLeaveNoZombies)
-{
+TEST_F(EndToEnd, StartedProgramsLeaveNoZombies) {
     const fs::path marker = dir_ / "started";
     const fs::path program = dir_ / "Melden.sh";
     std::ofstream(program) << "#!/bin/sh\necho fertig > \"" << marker.string() << "\"\n";
@@ -246,8 +233,7 @@ TEST_F(EndToEnd, StartedProgramsLeaveNoZombies)
     EXPECT_EQ(alarm.state(), QProcess::Running);
 }
 
-TEST_F(EndToEnd, FeederReportsBadLinesAndAMissingAlarmClock)
-{
+TEST_F(EndToEnd, FeederReportsBadLinesAndAMissingAlarmClock) {
     const Outcome bad = Feed("07:05 W gut\n7:60 W schlecht\n");
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.err, "j8feed: " + (dir_ / "heute.txt").string() +
@@ -257,8 +243,7 @@ TEST_F(EndToEnd, FeederReportsBadLinesAndAMissingAlarmClock)
     EXPECT_EQ(alone.err.rfind("j8feed: no alarm clock is running", 0), 0u) << alone.err;
 }
 
-TEST_F(EndToEnd, PeerOfAnotherUserIsRefused)
-{
+TEST_F(EndToEnd, PeerOfAnotherUserIsRefused) {
     if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
         GTEST_SKIP() << "needs root and setpriv to run the alarm clock as another user";
     const fs::path run = dir_ / "run";

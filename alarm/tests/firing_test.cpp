@@ -8,14 +8,12 @@ using Firing = LogicTest;
 
 const std::string kAlarmBox = " | 8240";
 
-TEST_F(Firing, NothingHappensWithoutAPendingAlarm)
-{
+TEST_F(Firing, NothingHappensWithoutAPendingAlarm) {
     Tick(23, 59);
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(Firing, DueAlarmBeepsShowsTheLineAndTheLastLineEndsTheProgram)
-{
+TEST_F(Firing, DueAlarmBeepsShowsTheLineAndTheLastLineEndsTheProgram) {
     HandOver(Block({Record(1, 1, 7, 5, "Zahnarzt")}));
     Tick(7, 4);
     EXPECT_TRUE(log.empty());
@@ -26,8 +24,7 @@ TEST_F(Firing, DueAlarmBeepsShowsTheLineAndTheLastLineEndsTheProgram)
     EXPECT_TRUE(host.editItemsEnabled) << "the program is ending; the items stay";
 }
 
-TEST_F(Firing, OneLinePerTickInListOrder)
-{
+TEST_F(Firing, OneLinePerTickInListOrder) {
     HandOver(Block({Record(0, 1, 7, 0, "b"), Record(0, 1, 7, 0, "a"), Record(1, 1, 9, 0, "later")}));
     Tick(8, 0);
     Tick(8, 0);
@@ -39,8 +36,7 @@ TEST_F(Firing, OneLinePerTickInListOrder)
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(Firing, BothKindsRingFirstThenStartAndAFailedStartIsReported)
-{
+TEST_F(Firing, BothKindsRingFirstThenStartAndAFailedStartIsReported) {
     starter.results["/no/such/prog -x"] = desktop::kStartFileNotFound;
     HandOver(Block({Record(0, 3, 6, 0, "/no/such/prog -x"), Record(1, 1, 23, 0, "keep")}));
     Tick(6, 30);
@@ -50,8 +46,7 @@ TEST_F(Firing, BothKindsRingFirstThenStartAndAFailedStartIsReported)
     EXPECT_EQ(Lines(), std::vector<std::u16string>{u"23:00 Wecken keep"});
 }
 
-TEST_F(Firing, StartErrorTexts)
-{
+TEST_F(Firing, StartErrorTexts) {
     const std::pair<unsigned, std::string> table[] = {
         {0, "Zuwenig Arbeitsspeicher, um Programm auszuführen!"},
         {3, "Pfad nicht gefunden!"},
@@ -75,8 +70,7 @@ TEST_F(Firing, StartErrorTexts)
     }
 }
 
-TEST_F(Firing, AlarmLineWithACommandStartsNothingRunLineNamingWeckenRings)
-{
+TEST_F(Firing, AlarmLineWithACommandStartsNothingRunLineNamingWeckenRings) {
     HandOver(Block({Record(0, 1, 5, 0, "/bin/true"), Record(1, 2, 5, 1, "wecker Wecken.sh")}));
     Tick(5, 1);
     Tick(5, 1);
@@ -85,29 +79,25 @@ TEST_F(Firing, AlarmLineWithACommandStartsNothingRunLineNamingWeckenRings)
                              "quit"}));
 }
 
-TEST_F(Firing, LineOfNeitherKindIsRemovedSilently)
-{
+TEST_F(Firing, LineOfNeitherKindIsRemovedSilently) {
     HandOver(Block({Record(0, 0, 5, 0, "just text"), Record(1, 1, 9, 0, "x")}));
     Tick(5, 0);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(Lines(), std::vector<std::u16string>{u"09:00 Wecken x"});
 }
 
-TEST_F(Firing, TicksDuringTheAlarmBoxDoNotFireAgain)
-{
+TEST_F(Firing, TicksDuringTheAlarmBoxDoNotFireAgain) {
     HandOver(Block({Record(0, 1, 5, 0, "first"), Record(1, 1, 5, 0, "second")}));
     int nested = 0;
     boxes.whileOpen = [&] {
-        if (nested++ == 0)
-            logic.CheckAlarm();
+        if (nested++ == 0) logic.CheckAlarm();
     };
     Tick(5, 0);
     EXPECT_EQ(Lines(), std::vector<std::u16string>{u"05:00 Wecken second"});
     EXPECT_EQ(nested, 1);
 }
 
-TEST_F(Firing, HandOverDuringTheAlarmBoxRemovesTheFiredLineNotTheNewFirst)
-{
+TEST_F(Firing, HandOverDuringTheAlarmBoxRemovesTheFiredLineNotTheNewFirst) {
     HandOver(Block({Record(1, 1, 7, 0, "fired")}));
     boxes.whileOpen = [&] {
         boxes.whileOpen = nullptr;
@@ -118,21 +108,18 @@ TEST_F(Firing, HandOverDuringTheAlarmBoxRemovesTheFiredLineNotTheNewFirst)
     EXPECT_EQ(logic.NextAlarm(), At(6, 0));
 }
 
-TEST_F(Firing, PassedTimeFiresAtTheNextTickOutOfRangeHourNever)
-{
+TEST_F(Firing, PassedTimeFiresAtTheNextTickOutOfRangeHourNever) {
     HandOver(Block({Record(0, 1, 25, 0, "never"), Record(0, 1, 7, 75, "after seven"), Record(1, 1, 3, 0, "past")}));
     Tick(12, 0);
     Tick(12, 0);
     EXPECT_EQ(Lines(), std::vector<std::u16string>{u"25:00 Wecken never"});
-    for (int hour = 0; hour < 24; ++hour)
-        Tick(hour, 59);
+    for (int hour = 0; hour < 24; ++hour) Tick(hour, 59);
     EXPECT_EQ(Lines().size(), 1u);
 }
 
 using Deleting = LogicTest;
 
-TEST_F(Deleting, LineZeroMovesTheNextAlarmOthersLeaveIt)
-{
+TEST_F(Deleting, LineZeroMovesTheNextAlarmOthersLeaveIt) {
     HandOver(Block({Record(0, 1, 7, 0, "a"), Record(0, 1, 8, 0, "b"), Record(1, 1, 9, 0, "c")}));
     logic.List().Select(1);
     logic.DeleteEntry();
@@ -144,8 +131,7 @@ TEST_F(Deleting, LineZeroMovesTheNextAlarmOthersLeaveIt)
     EXPECT_EQ(logic.List().Selection(), -1);
 }
 
-TEST_F(Deleting, NothingSelectedDoesNothingLastLineGraysItemsAndKeepsRunning)
-{
+TEST_F(Deleting, NothingSelectedDoesNothingLastLineGraysItemsAndKeepsRunning) {
     HandOver(Block({Record(1, 1, 7, 0, "a")}));
     logic.DeleteEntry();
     EXPECT_EQ(Lines().size(), 1u);

@@ -31,8 +31,7 @@ class EventCounter : public QObject {
 public:
     EventCounter() { qApp->installEventFilter(this); }
     ~EventCounter() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent*) override
-    {
+    bool eventFilter(QObject*, QEvent*) override {
         ++count;
         return false;
     }
@@ -40,8 +39,7 @@ public:
 };
 
 // True once a pass over the pending events delivers none.
-bool GoesIdle()
-{
+bool GoesIdle() {
     EventCounter events;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -49,20 +47,17 @@ bool GoesIdle()
         const long before = events.count;
         QApplication::sendPostedEvents();
         QApplication::processEvents();
-        if (events.count == before)
-            return true;
+        if (events.count == before) return true;
     }
     return false;
 }
 
 // Texts of every length, with narrow and wide letters, so that some of them end
 // just beyond the list's width whatever the font.
-std::string TextOfLength(int length)
-{
+std::string TextOfLength(int length) {
     static const std::string pattern = "Abendtermin mit etwas Text, iiiii WWW ";
     std::string text;
-    while (static_cast<int>(text.size()) < length)
-        text += pattern;
+    while (static_cast<int>(text.size()) < length) text += pattern;
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
@@ -84,8 +79,7 @@ protected:
 
     // A fresh window of the case's size for each text.
     template <typename Trigger>
-    void ForEveryText(Trigger trigger)
-    {
+    void ForEveryText(Trigger trigger) {
         for (int length = 1; length <= kLongestText; ++length) {
             SCOPED_TRACE("text of " + std::to_string(length) + " characters");
             Alarm alarm;
@@ -97,26 +91,23 @@ protected:
             const ListBox& list = alarm.window.List();
             EXPECT_EQ(list.horizontalScrollBar()->maximum(),
                       std::max(0, alarm.window.Logic().MaxExtent() - list.viewport()->width()));
-            if (HasFailure())
-                return;
+            if (HasFailure()) return;
         }
     }
 
-    static void HandOver(AlarmWindow& window, const std::vector<std::uint8_t>& block)
-    {
+    static void HandOver(AlarmWindow& window, const std::vector<std::uint8_t>& block) {
         window.HandleMessage({MSG_TRANSFER_BEGIN, 0, 0, {}});
         window.HandleMessage({MSG_APPOINTMENTS, 0, 0, block});
         window.HandleMessage({MSG_TRANSFER_END, 0, 0, {}});
     }
 };
 
-TEST_P(ListLayout, HandOverOfOneLine)
-{
-    ForEveryText([](Alarm& alarm, const std::string& text) { HandOver(alarm.window, Block({Record(1, 1, 23, 0, text)})); });
+TEST_P(ListLayout, HandOverOfOneLine) {
+    ForEveryText(
+        [](Alarm& alarm, const std::string& text) { HandOver(alarm.window, Block({Record(1, 1, 23, 0, text)})); });
 }
 
-TEST_P(ListLayout, LongestLineFiresAndALaterLineStays)
-{
+TEST_P(ListLayout, LongestLineFiresAndALaterLineStays) {
     ForEveryText([](Alarm& alarm, const std::string& text) {
         HandOver(alarm.window, Block({Record(0, 2, 0, 0, "/bin/true " + text), Record(1, 1, 23, 59, "kurz")}));
         ASSERT_TRUE(GoesIdle());
@@ -125,8 +116,7 @@ TEST_P(ListLayout, LongestLineFiresAndALaterLineStays)
     });
 }
 
-TEST_P(ListLayout, UserDeletesTheLongestLine)
-{
+TEST_P(ListLayout, UserDeletesTheLongestLine) {
     ForEveryText([](Alarm& alarm, const std::string& text) {
         HandOver(alarm.window, Block({Record(0, 1, 22, 0, "kurz"), Record(1, 1, 23, 0, text)}));
         ASSERT_TRUE(GoesIdle());
@@ -137,8 +127,7 @@ TEST_P(ListLayout, UserDeletesTheLongestLine)
     });
 }
 
-TEST_P(ListLayout, UserResizesTheWindow)
-{
+TEST_P(ListLayout, UserResizesTheWindow) {
     ForEveryText([](Alarm& alarm, const std::string& text) {
         HandOver(alarm.window, Block({Record(1, 1, 23, 0, text)}));
         for (const QSize size : {QSize(263, 200), QSize(180, 90), QSize(520, 260)}) {
@@ -148,8 +137,7 @@ TEST_P(ListLayout, UserResizesTheWindow)
     });
 }
 
-TEST_P(ListLayout, UserTypesALongAppointment)
-{
+TEST_P(ListLayout, UserTypesALongAppointment) {
     ForEveryText([](Alarm& alarm, const std::string& text) {
         HandOver(alarm.window, Block({Record(1, 1, 23, 0, "kurz")}));
         OnNextModal([&text](QWidget* modal) {
@@ -167,16 +155,16 @@ TEST_P(ListLayout, UserTypesALongAppointment)
 INSTANTIATE_TEST_SUITE_P(Sizes, ListLayout,
                          ::testing::Values(Case{"Default", QSize(400, 300)}, Case{"Narrow", QSize(263, 200)},
                                            Case{"Small", QSize(160, 80)}, Case{"Wide", QSize(900, 400)}),
-                         [](const ::testing::TestParamInfo<Case>& sizeCase) { return std::string(sizeCase.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& sizeCase) {
+                             return std::string(sizeCase.param.name);
+                         });
 
 // The ctest entries run this binary on screens of 96 and of 120 DPI, described
 // in the file that QT_QPA_PLATFORM names.
-TEST(ListLayoutScreen, RunsAtTheDpiOfItsScreenFile)
-{
+TEST(ListLayoutScreen, RunsAtTheDpiOfItsScreenFile) {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     const qsizetype at = platform.indexOf(QStringLiteral("configfile="));
-    if (at < 0)
-        GTEST_SKIP() << "no screen file given";
+    if (at < 0) GTEST_SKIP() << "no screen file given";
     QFile file(platform.mid(at + 11));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const double dpi = QJsonDocument::fromJson(file.readAll())["screens"][0]["logicalDpi"].toDouble();

@@ -16,8 +16,7 @@ namespace alrm::testing {
 
 // One 260-byte record of a hand-over block, text given in code page 1252.
 inline std::vector<std::uint8_t> Record(std::uint8_t last, std::uint8_t kind, std::uint8_t hour, std::uint8_t minute,
-                                        const std::string& ansiText)
-{
+                                        const std::string& ansiText) {
     std::vector<std::uint8_t> bytes(260, 0);
     bytes[0] = last;
     bytes[1] = kind;
@@ -28,11 +27,9 @@ inline std::vector<std::uint8_t> Record(std::uint8_t last, std::uint8_t kind, st
     return bytes;
 }
 
-inline std::vector<std::uint8_t> Block(std::initializer_list<std::vector<std::uint8_t>> records)
-{
+inline std::vector<std::uint8_t> Block(std::initializer_list<std::vector<std::uint8_t>> records) {
     std::vector<std::uint8_t> block;
-    for (const auto& record : records)
-        block.insert(block.end(), record.begin(), record.end());
+    for (const auto& record : records) block.insert(block.end(), record.begin(), record.end());
     return block;
 }
 
@@ -48,12 +45,10 @@ using EventLog = std::vector<std::string>;
 class ScriptedBoxes final : public desktop::MessageBoxes {
 public:
     explicit ScriptedBoxes(EventLog& log) : log_(log) {}
-    int Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) override
-    {
+    int Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) override {
         log_.push_back("box " + (caption ? desktop::ToUtf8(*caption) : std::string("<none>")) + " | " +
                        desktop::ToUtf8(text) + " | " + std::to_string(style));
-        if (whileOpen)
-            whileOpen();
+        if (whileOpen) whileOpen();
         return desktop::IDOK;
     }
     // Runs while a box is open, as the nested message loop would.
@@ -66,8 +61,7 @@ private:
 class RecordingStarter final : public desktop::ProgramStarter {
 public:
     explicit RecordingStarter(EventLog& log) : log_(log) {}
-    unsigned Start(std::string_view commandLine) override
-    {
+    unsigned Start(std::string_view commandLine) override {
         log_.push_back("start " + std::string(commandLine));
         const auto code = results.find(std::string(commandLine));
         return code == results.end() ? desktop::kStartSucceeded : code->second;
@@ -81,11 +75,9 @@ private:
 class ScriptedEditor final : public EditorDialog {
 public:
     using Answer = std::function<bool(EditorRecord&)>;
-    bool Run(EditorRecord& record) override
-    {
+    bool Run(EditorRecord& record) override {
         shown.push_back(record);
-        if (answers.empty())
-            return false;
+        if (answers.empty()) return false;
         const Answer answer = answers.front();
         answers.pop_front();
         return answer(record);
@@ -110,21 +102,17 @@ private:
 
 class LogicTest : public ::testing::Test {
 protected:
-    std::vector<std::u16string> Lines() const
-    {
+    std::vector<std::u16string> Lines() const {
         std::vector<std::u16string> lines;
-        for (int i = 0; i < logic.List().LineCount(); ++i)
-            lines.push_back(logic.List().LineText(i));
+        for (int i = 0; i < logic.List().LineCount(); ++i) lines.push_back(logic.List().LineText(i));
         return lines;
     }
-    void HandOver(const std::vector<std::uint8_t>& block)
-    {
+    void HandOver(const std::vector<std::uint8_t>& block) {
         logic.TransferBegin();
         logic.ReceiveAppointments(block);
         logic.TransferEnd();
     }
-    void Tick(int hour, int minute)
-    {
+    void Tick(int hour, int minute) {
         clock.now = {hour, minute};
         logic.CheckAlarm();
     }
@@ -138,9 +126,6 @@ protected:
     AlarmLogic logic{{clock, boxes, starter, editor, host}};
 };
 
-inline constexpr std::uint16_t At(int hour, int minute)
-{
-    return static_cast<std::uint16_t>(hour * 256 + minute);
-}
+inline constexpr std::uint16_t At(int hour, int minute) { return static_cast<std::uint16_t>(hour * 256 + minute); }
 
 }  // namespace alrm::testing

@@ -8,8 +8,7 @@
 namespace alrm::testing {
 
 // Runs `act` on the next modal dialog or box as soon as its own loop shows it.
-inline void OnNextModal(std::function<void(QWidget*)> act)
-{
+inline void OnNextModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(10, [act] {
         if (QWidget* modal = QApplication::activeModalWidget())
             act(modal);

@@ -11,8 +11,7 @@ struct FormatCase {
     std::u16string line;
 };
 
-TEST(FormatLine, TimeKindWordsAndText)
-{
+TEST(FormatLine, TimeKindWordsAndText) {
     const FormatCase cases[] = {
         {1, 7, 5, "Zahnarzt", u"07:05 Wecken Zahnarzt"},
         {2, 18, 30, "/usr/bin/prog -x", u"18:30 Ausführen /usr/bin/prog -x"},
@@ -33,16 +32,14 @@ TEST(FormatLine, TimeKindWordsAndText)
     }
 }
 
-TEST(ReadAppointmentBlock, StopsAtTheRecordMarkedLast)
-{
+TEST(ReadAppointmentBlock, StopsAtTheRecordMarkedLast) {
     const auto block = Block({Record(0, 1, 9, 0, "a"), Record(7, 1, 8, 0, "b"), Record(0, 1, 7, 0, "never")});
     const auto records = ReadAppointmentBlock(block);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].text, u"b");
 }
 
-TEST(ReadAppointmentBlock, WithoutLastFlagReadsToTheEndAndDropsACutRecord)
-{
+TEST(ReadAppointmentBlock, WithoutLastFlagReadsToTheEndAndDropsACutRecord) {
     auto block = Block({Record(0, 1, 9, 0, "a"), Record(0, 1, 8, 0, "b"), Record(1, 1, 7, 0, "cut")});
     block.resize(2 * 260 + 100);
     const auto records = ReadAppointmentBlock(block);
@@ -52,8 +49,7 @@ TEST(ReadAppointmentBlock, WithoutLastFlagReadsToTheEndAndDropsACutRecord)
     EXPECT_TRUE(ReadAppointmentBlock(std::vector<std::uint8_t>(259, 1)).empty());
 }
 
-TEST(ReadAppointmentBlock, TextEndsAtItsLengthOrAZeroByte)
-{
+TEST(ReadAppointmentBlock, TextEndsAtItsLengthOrAZeroByte) {
     auto record = Record(1, 1, 9, 0, std::string(255, 'x'));
     EXPECT_EQ(ReadAppointmentBlock(record)[0].text.size(), 255u);
     record[4] = 3;
@@ -67,8 +63,7 @@ struct TimeCase {
     std::uint16_t value;
 };
 
-TEST(LineRules, TimeOfALineFromItsFirstFiveCharacters)
-{
+TEST(LineRules, TimeOfALineFromItsFirstFiveCharacters) {
     const TimeCase cases[] = {
         {u"07:05 Wecken Zahnarzt", At(7, 5)},
         {u"23:59 x", At(23, 59)},
@@ -79,12 +74,10 @@ TEST(LineRules, TimeOfALineFromItsFirstFiveCharacters)
         {u"07", At(7, 0)},
         {u"", 0},
     };
-    for (const TimeCase& c : cases)
-        EXPECT_EQ(LineTime(c.line), c.value) << desktop::ToUtf8(c.line);
+    for (const TimeCase& c : cases) EXPECT_EQ(LineTime(c.line), c.value) << desktop::ToUtf8(c.line);
 }
 
-TEST(LineRules, KindsAndCommandAreFoundAnywhereInTheLine)
-{
+TEST(LineRules, KindsAndCommandAreFoundAnywhereInTheLine) {
     EXPECT_TRUE(IsAlarmLine(u"07:05 Ausführen Wecken.sh"));
     EXPECT_FALSE(IsAlarmLine(u"07:05 Ausführen wecken.sh"));
     EXPECT_TRUE(IsRunLine(u"07:05 Wecken Ausführen"));

@@ -9,20 +9,17 @@
 namespace {
 
 // An empty X screen is one colour; a drawn window brings more.
-bool ShowsSomething(const QImage& image)
-{
+bool ShowsSomething(const QImage& image) {
     const QRgb first = image.pixel(0, 0);
     for (int y = 0; y < image.height(); y += 4)
         for (int x = 0; x < image.width(); x += 4)
-            if (image.pixel(x, y) != first)
-                return true;
+            if (image.pixel(x, y) != first) return true;
     return false;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: alrm_screen_grab FILE.png\n");
         return 2;
@@ -31,8 +28,7 @@ int main(int argc, char** argv)
     QImage image;
     for (int attempt = 0; attempt < 100; ++attempt) {
         image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        if (!image.isNull() && ShowsSomething(image))
-            break;
+        if (!image.isNull() && ShowsSomething(image)) break;
         QThread::msleep(100);
     }
     if (image.isNull() || !ShowsSomething(image)) {

@@ -23,15 +23,13 @@ namespace {
 
 class Window : public ::testing::Test {
 protected:
-    Window()
-    {
+    Window() {
         clock.now = {0, 0};
         window.resize(400, 300);
         window.show();
     }
 
-    void HandOver(const std::vector<std::uint8_t>& block)
-    {
+    void HandOver(const std::vector<std::uint8_t>& block) {
         EXPECT_EQ(window.HandleMessage({MSG_TRANSFER_BEGIN, 0, 0, {}}), 1u);
         window.HandleMessage({MSG_APPOINTMENTS, 0, 0, block});
         window.HandleMessage({MSG_TRANSFER_END, 0, 0, {}});
@@ -48,8 +46,7 @@ protected:
     AlarmWindow window{clock, boxes, starter};
 };
 
-TEST_F(Window, TitleClassTimerAndListOverTheClientArea)
-{
+TEST_F(Window, TitleClassTimerAndListOverTheClientArea) {
     EXPECT_EQ(window.windowTitle(), "Wecker");
     EXPECT_EQ(window.objectName(), "ZIMTWECKER");
     EXPECT_FALSE(window.windowIcon().isNull());
@@ -63,8 +60,7 @@ TEST_F(Window, TitleClassTimerAndListOverTheClientArea)
     }
 }
 
-TEST_F(Window, MenuTextsCommandsAndEnabling)
-{
+TEST_F(Window, MenuTextsCommandsAndEnabling) {
     const QList<QAction*> bar = window.menuBar()->actions();
     ASSERT_EQ(bar.size(), 3);
     EXPECT_EQ(bar[0]->text(), "&Datei");
@@ -94,8 +90,7 @@ TEST_F(Window, MenuTextsCommandsAndEnabling)
     EXPECT_FALSE(Enabled(CM_DELETE_ENTRY));
 }
 
-TEST_F(Window, DeleteKeyRemovesTheSelectedLineOnly)
-{
+TEST_F(Window, DeleteKeyRemovesTheSelectedLineOnly) {
     HandOver(Block({Record(0, 1, 7, 0, "a"), Record(0, 1, 8, 0, "b"), Record(1, 1, 9, 0, "c")}));
     EXPECT_EQ(window.List().selectionModel()->selectedRows().size(), 0) << "nothing selected after a hand-over";
     Key(Qt::Key_Delete);
@@ -110,8 +105,7 @@ TEST_F(Window, DeleteKeyRemovesTheSelectedLineOnly)
 
 // Only the user's click or key selects a line: the view's own moves of its
 // current row (focus, a menu closed, a box closed, rows removed) select nothing.
-TEST_F(Window, NoLineIsSelectedUnlessTheUserSelectsIt)
-{
+TEST_F(Window, NoLineIsSelectedUnlessTheUserSelectsIt) {
     const auto nothingSelected = [&](const char* after) {
         SCOPED_TRACE(after);
         QApplication::processEvents();
@@ -159,8 +153,7 @@ TEST_F(Window, NoLineIsSelectedUnlessTheUserSelectsIt)
     nothingSelected("the selection cleared");
 }
 
-TEST_F(Window, ReturnOpensTheEditorWithTheLineAndOkReplacesIt)
-{
+TEST_F(Window, ReturnOpensTheEditorWithTheLineAndOkReplacesIt) {
     HandOver(Block({Record(0, 1, 7, 30, "Zahnarzt"), Record(1, 2, 9, 0, "/bin/true")}));
     Key(Qt::Key_Return);  // nothing selected: no dialog
     window.List().setCurrentIndex(window.List().model()->index(0, 0));
@@ -203,8 +196,7 @@ TEST_F(Window, ReturnOpensTheEditorWithTheLineAndOkReplacesIt)
     EXPECT_EQ(window.Logic().NextAlarm(), 9 * 256);
 }
 
-TEST_F(Window, InsertOpensAnEmptyEditorAndCancelKeepsTheList)
-{
+TEST_F(Window, InsertOpensAnEmptyEditorAndCancelKeepsTheList) {
     bool seen = false;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<desktop::ResourceDialog*>(modal);
@@ -220,8 +212,7 @@ TEST_F(Window, InsertOpensAnEmptyEditorAndCancelKeepsTheList)
     EXPECT_EQ(Rows(), 0);
 }
 
-TEST_F(Window, UnreadableTimeShowsTheBoxAndReopensTheEditorWithTheInput)
-{
+TEST_F(Window, UnreadableTimeShowsTheBoxAndReopensTheEditorWithTheInput) {
     std::vector<QString> seen;
     OnNextModal([&](QWidget* first) {
         auto* dialog = qobject_cast<desktop::ResourceDialog*>(first);
@@ -249,8 +240,7 @@ TEST_F(Window, UnreadableTimeShowsTheBoxAndReopensTheEditorWithTheInput)
     EXPECT_EQ(Rows(), 0);
 }
 
-TEST_F(Window, AboutBoxShowsVersionAndIcon)
-{
+TEST_F(Window, AboutBoxShowsVersionAndIcon) {
     bool seen = false;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<desktop::ResourceDialog*>(modal);
@@ -265,8 +255,7 @@ TEST_F(Window, AboutBoxShowsVersionAndIcon)
     EXPECT_TRUE(seen);
 }
 
-TEST_F(Window, ClosingDuringAHandOverIsRefusedWithTheStopBox)
-{
+TEST_F(Window, ClosingDuringAHandOverIsRefusedWithTheStopBox) {
     window.HandleMessage({MSG_TRANSFER_BEGIN, 0, 0, {}});
     bool seen = false;
     OnNextModal([&](QWidget* modal) {
@@ -287,8 +276,7 @@ TEST_F(Window, ClosingDuringAHandOverIsRefusedWithTheStopBox)
     EXPECT_FALSE(window.Timer().isActive());
 }
 
-TEST_F(Window, ActivationPutsTheFocusOnTheList)
-{
+TEST_F(Window, ActivationPutsTheFocusOnTheList) {
     window.menuBar()->setFocus();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -297,8 +285,7 @@ TEST_F(Window, ActivationPutsTheFocusOnTheList)
     EXPECT_EQ(QApplication::focusWidget(), &window.List());
 }
 
-TEST_F(Window, ScrollsOverTheWidestHandedOverLineOnly)
-{
+TEST_F(Window, ScrollsOverTheWidestHandedOverLineOnly) {
     const std::string longText(120, 'M');
     HandOver(Block({Record(1, 1, 7, 0, longText)}));
     QApplication::processEvents();
@@ -307,8 +294,7 @@ TEST_F(Window, ScrollsOverTheWidestHandedOverLineOnly)
     EXPECT_GT(window.Logic().MaxExtent(), viewport);
 }
 
-TEST_F(Window, LastFiredLinePostsTheQuit)
-{
+TEST_F(Window, LastFiredLinePostsTheQuit) {
     QSignalSpy quit(&window, &AlarmWindow::QuitPosted);
     HandOver(Block({Record(1, 2, 0, 0, "/bin/true")}));
     window.Logic().CheckAlarm();

@@ -14,11 +14,10 @@
 namespace alrm {
 
 AlarmWindow::AlarmWindow(const desktop::Clock& clock, desktop::MessageBoxes& boxes, desktop::ProgramStarter& starter)
-    : editor_(this),
-      logic_({clock, boxes, starter, editor_, *this}),
-      list_(new ListBox(logic_.List(), [this](ListBox::Key key) { OnListKey(key); }, this)),
-      menu_(new desktop::CommandMenu(menuBar(), ALRMMEN, [this](int command) { OnCommand(command); }))
-{
+    : editor_(this), logic_({clock, boxes, starter, editor_, *this}),
+      list_(new ListBox(
+          logic_.List(), [this](ListBox::Key key) { OnListKey(key); }, this)),
+      menu_(new desktop::CommandMenu(menuBar(), ALRMMEN, [this](int command) { OnCommand(command); })) {
     setObjectName(desktop::ToQString(kWindowClass));
     setWindowTitle(desktop::ToQString(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/") + desktop::ToQString(kIconName)));
@@ -30,8 +29,7 @@ AlarmWindow::AlarmWindow(const desktop::Clock& clock, desktop::MessageBoxes& box
     DisableEditItems();
 }
 
-std::uint32_t AlarmWindow::HandleMessage(const desktop::WindowMessage& message, desktop::SenderId sender)
-{
+std::uint32_t AlarmWindow::HandleMessage(const desktop::WindowMessage& message, desktop::SenderId sender) {
     switch (message.message) {
     case MSG_TRANSFER_BEGIN:
         feeder_ = sender;
@@ -52,16 +50,13 @@ std::uint32_t AlarmWindow::HandleMessage(const desktop::WindowMessage& message, 
     }
 }
 
-void AlarmWindow::SenderClosed(desktop::SenderId sender)
-{
-    if (feeder_ != sender)
-        return;
+void AlarmWindow::SenderClosed(desktop::SenderId sender) {
+    if (feeder_ != sender) return;
     feeder_.reset();
     logic_.TransferEnd();
 }
 
-void AlarmWindow::closeEvent(QCloseEvent* event)
-{
+void AlarmWindow::closeEvent(QCloseEvent* event) {
     if (!logic_.CanClose()) {
         event->ignore();
         return;
@@ -70,15 +65,12 @@ void AlarmWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void AlarmWindow::changeEvent(QEvent* event)
-{
+void AlarmWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        list_->setFocus();
+    if (event->type() == QEvent::ActivationChange) list_->setFocus();
 }
 
-void AlarmWindow::OnCommand(int command)
-{
+void AlarmWindow::OnCommand(int command) {
     switch (command) {
     case CM_EXIT:
         close();
@@ -103,8 +95,7 @@ void AlarmWindow::OnCommand(int command)
     }
 }
 
-void AlarmWindow::OnListKey(ListBox::Key key)
-{
+void AlarmWindow::OnListKey(ListBox::Key key) {
     switch (key) {
     case ListBox::Key::Return:
         logic_.EditEntry(false);
@@ -118,30 +109,21 @@ void AlarmWindow::OnListKey(ListBox::Key key)
     }
 }
 
-void AlarmWindow::EnableEditItems()
-{
+void AlarmWindow::EnableEditItems() {
     menu_->Enable(CM_EDIT_ENTRY, true);
     menu_->Enable(CM_DELETE_ENTRY, true);
 }
 
-void AlarmWindow::DisableEditItems()
-{
+void AlarmWindow::DisableEditItems() {
     menu_->Enable(CM_EDIT_ENTRY, false);
     menu_->Enable(CM_DELETE_ENTRY, false);
 }
 
-void AlarmWindow::Beep()
-{
-    QApplication::beep();
-}
+void AlarmWindow::Beep() { QApplication::beep(); }
 
-void AlarmWindow::PostQuit()
-{
-    emit QuitPosted();
-}
+void AlarmWindow::PostQuit() { emit QuitPosted(); }
 
-int AlarmWindow::TextWidth(const std::u16string& line) const
-{
+int AlarmWindow::TextWidth(const std::u16string& line) const {
     return QFontMetrics(list_->font()).horizontalAdvance(desktop::ToQString(line)) + 1;
 }
 

@@ -18,25 +18,17 @@
 namespace alrm {
 
 AppointmentModel::AppointmentModel(const AppointmentList& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list)
-{
-}
+    : QAbstractListModel(parent), list_(list) {}
 
-int AppointmentModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : list_.LineCount();
-}
+int AppointmentModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.LineCount(); }
 
-QVariant AppointmentModel::data(const QModelIndex& index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid())
-        return {};
+QVariant AppointmentModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
     return desktop::ToQString(list_.LineText(index.row()));
 }
 
 ListBox::ListBox(AppointmentList& list, std::function<void(Key)> onKey, QWidget* parent)
-    : QListView(parent), list_(list), onKey_(std::move(onKey)), model_(new AppointmentModel(list, this))
-{
+    : QListView(parent), list_(list), onKey_(std::move(onKey)), model_(new AppointmentModel(list, this)) {
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -47,21 +39,16 @@ ListBox::ListBox(AppointmentList& list, std::function<void(Key)> onKey, QWidget*
     // The selection, not the current row: the view moves the current row by itself
     // (on focus, when rows go), but only the user selects.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (following_)
-            return;
+        if (following_) return;
         const QModelIndexList rows = selectionModel()->selectedRows();
         list_.Select(rows.isEmpty() ? -1 : rows.front().row());
     });
     list_.SetObserver(this);
 }
 
-ListBox::~ListBox()
-{
-    list_.SetObserver(nullptr);
-}
+ListBox::~ListBox() { list_.SetObserver(nullptr); }
 
-void ListBox::keyPressEvent(QKeyEvent* event)
-{
+void ListBox::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -79,8 +66,7 @@ void ListBox::keyPressEvent(QKeyEvent* event)
 }
 
 // The horizontal range comes from the list's scroll width, not from the lines.
-void ListBox::updateGeometries()
-{
+void ListBox::updateGeometries() {
     QListView::updateGeometries();
     ShowScrollBarsAsNeeded();
     horizontalScrollBar()->setRange(0, std::max(0, list_.ScrollWidth() - viewport()->width()));
@@ -90,8 +76,7 @@ void ListBox::updateGeometries()
 // Both bars are decided from the list's own size, its scroll width and the height
 // of its rows, never from the viewport. Showing or hiding a bar changes only the
 // viewport, so the layout pass that follows reaches the same decision and stops.
-void ListBox::ShowScrollBarsAsNeeded()
-{
+void ListBox::ShowScrollBarsAsNeeded() {
     const QSize area = contentsRect().size();
     const int barWidth = verticalScrollBar()->sizeHint().width();
     const int barHeight = horizontalScrollBar()->sizeHint().height();
@@ -103,48 +88,35 @@ void ListBox::ShowScrollBarsAsNeeded()
         vertical = contentsSize().height() > area.height() - (horizontal ? barHeight : 0);
     }
     const auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
-    if (horizontalScrollBarPolicy() != policy(horizontal))
-        setHorizontalScrollBarPolicy(policy(horizontal));
-    if (verticalScrollBarPolicy() != policy(vertical))
-        setVerticalScrollBarPolicy(policy(vertical));
+    if (horizontalScrollBarPolicy() != policy(horizontal)) setHorizontalScrollBarPolicy(policy(horizontal));
+    if (verticalScrollBarPolicy() != policy(vertical)) setVerticalScrollBarPolicy(policy(vertical));
 }
 
-void ListBox::BeginInsert(int index)
-{
+void ListBox::BeginInsert(int index) {
     following_ = true;
     model_->BeginInsert(index);
 }
 
-void ListBox::EndInsert()
-{
+void ListBox::EndInsert() {
     model_->EndInsert();
     ShowSelection(list_.Selection());
 }
 
-void ListBox::BeginRemove(int index)
-{
+void ListBox::BeginRemove(int index) {
     following_ = true;
     model_->BeginRemove(index);
 }
 
-void ListBox::EndRemove()
-{
+void ListBox::EndRemove() {
     model_->EndRemove();
     ShowSelection(list_.Selection());
 }
 
-void ListBox::SelectionChanged(int index)
-{
-    ShowSelection(index);
-}
+void ListBox::SelectionChanged(int index) { ShowSelection(index); }
 
-void ListBox::ScrollWidthChanged(int)
-{
-    updateGeometries();
-}
+void ListBox::ScrollWidthChanged(int) { updateGeometries(); }
 
-void ListBox::ShowSelection(int index)
-{
+void ListBox::ShowSelection(int index) {
     following_ = true;
     if (index < 0)
         selectionModel()->clear();

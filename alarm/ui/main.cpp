@@ -18,11 +18,9 @@ namespace {
 
 // ALRM_BOX_TRANSCRIPT names a file that takes the message boxes instead of the
 // screen; the end-to-end tests run the program unattended with it.
-std::unique_ptr<desktop::MessageBoxes> MakeMessageBoxes()
-{
+std::unique_ptr<desktop::MessageBoxes> MakeMessageBoxes() {
     const QByteArray transcript = qgetenv("ALRM_BOX_TRANSCRIPT");
-    if (!transcript.isEmpty())
-        return std::make_unique<desktop::TranscriptMessageBoxes>(transcript.toStdString());
+    if (!transcript.isEmpty()) return std::make_unique<desktop::TranscriptMessageBoxes>(transcript.toStdString());
     return std::make_unique<desktop::QtMessageBoxes>();
 }
 
@@ -31,8 +29,7 @@ std::unique_ptr<desktop::MessageBoxes> MakeMessageBoxes()
 char desktopName[] = "alrm";
 
 // X takes the instance part of WM_CLASS from -name, else from the file name.
-std::vector<char*> WithInstanceName(int argc, char** argv)
-{
+std::vector<char*> WithInstanceName(int argc, char** argv) {
     static char nameOption[] = "-name";
     std::vector<char*> arguments(argv, argv + argc);
     if (std::none_of(arguments.begin(), arguments.end(), [](const char* a) { return std::strcmp(a, "-name") == 0; }))
@@ -43,8 +40,7 @@ std::vector<char*> WithInstanceName(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<char*> arguments = WithInstanceName(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     QApplication app(argumentCount, arguments.data());

@@ -6,8 +6,7 @@
 
 namespace alrm {
 
-bool QtEditorDialog::Run(EditorRecord& record)
-{
+bool QtEditorDialog::Run(EditorRecord& record) {
     const desktop::TransferField transfer[] = {
         {IDC_TEXT, &record.Text},
         {IDC_ALARM, &record.Alarm},
@@ -17,8 +16,7 @@ bool QtEditorDialog::Run(EditorRecord& record)
     desktop::ResourceDialog dialog(ALRMEDIT, parent_);
     dialog.setObjectName(QStringLiteral("ALRMEDIT"));
     desktop::TransferToControls(dialog, transfer);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (dialog.exec() != QDialog::Accepted) return false;
     desktop::TransferFromControls(dialog, transfer);
     return true;
 }

@@ -11,23 +11,40 @@ std::atomic<bool> break_flag{false};
 
 const char* FatalError::message() const {
     switch (kind) {
-    case Failure::no_archive_name: return msg::no_archive_name;
-    case Failure::no_file_name: return msg::no_file_name;
-    case Failure::archive_not_found: return msg::archive_not_found;
-    case Failure::cant_create_temporary: return msg::cant_create_temporary;
-    case Failure::same_names: return msg::same_names;
-    case Failure::path_too_long: return msg::path_too_long;
-    case Failure::no_file_found: return msg::no_file_found;
-    case Failure::cant_create_file: return msg::cant_create_file;
-    case Failure::cant_read_file: return msg::cant_read_file;
-    case Failure::cant_write_file: return msg::cant_write_file;
-    case Failure::memory_overflow: return msg::memory_overflow;
-    case Failure::ctrl_break: return msg::ctrl_break;
-    case Failure::failed_making_directory: return msg::failed_making_directory;
-    case Failure::read_only: return msg::read_only;
-    case Failure::copy_back_failed: return msg::copy_back_failed;
-    case Failure::broken_archive: return msg::broken_archive;
-    case Failure::file_too_large: return msg::file_too_large;
+    case Failure::no_archive_name:
+        return msg::no_archive_name;
+    case Failure::no_file_name:
+        return msg::no_file_name;
+    case Failure::archive_not_found:
+        return msg::archive_not_found;
+    case Failure::cant_create_temporary:
+        return msg::cant_create_temporary;
+    case Failure::same_names:
+        return msg::same_names;
+    case Failure::path_too_long:
+        return msg::path_too_long;
+    case Failure::no_file_found:
+        return msg::no_file_found;
+    case Failure::cant_create_file:
+        return msg::cant_create_file;
+    case Failure::cant_read_file:
+        return msg::cant_read_file;
+    case Failure::cant_write_file:
+        return msg::cant_write_file;
+    case Failure::memory_overflow:
+        return msg::memory_overflow;
+    case Failure::ctrl_break:
+        return msg::ctrl_break;
+    case Failure::failed_making_directory:
+        return msg::failed_making_directory;
+    case Failure::read_only:
+        return msg::read_only;
+    case Failure::copy_back_failed:
+        return msg::copy_back_failed;
+    case Failure::broken_archive:
+        return msg::broken_archive;
+    case Failure::file_too_large:
+        return msg::file_too_large;
     }
     return "";
 }

@@ -15,8 +15,7 @@ inline constexpr const char* cant_write_file = "Can't write file";
 inline constexpr const char* memory_overflow = "Memory overflow";
 inline constexpr const char* ctrl_break = "Ctrl-break pressed";
 inline constexpr const char* cant_find_file = "Can't find File";
-inline constexpr const char* extension_question =
-    "Extension of archive(%s) is not '.LZH'. Continue process? [Y/N] ";
+inline constexpr const char* extension_question = "Extension of archive(%s) is not '.LZH'. Continue process? [Y/N] ";
 inline constexpr const char* already_exists = "already exists.";
 inline constexpr const char* overwrite_question = "Overwrite? [Y/N] ";
 inline constexpr const char* make_directory_question = "Make directory? [Y/N] ";

@@ -12,7 +12,10 @@ class ProgressState {
 public:
     explicit ProgressState(const Settings& settings) : settings_(settings) {}
 
-    void reset_item_counters() { item_number_ = 0; item_total_ = 0; }
+    void reset_item_counters() {
+        item_number_ = 0;
+        item_total_ = 0;
+    }
     void count_candidate() { ++item_total_; }
     void count_item() { ++item_number_; }
 
@@ -28,7 +31,6 @@ public:
     void skip_item(std::string_view reason, std::string_view stored_name, std::string_view name_part,
                    std::string_view alternative_name = {});
     void item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part);
-
 
 private:
     static constexpr std::uint32_t never = 0xFFFFFFFF;

@@ -25,14 +25,14 @@ private:
 // One file-name word of the command line.
 struct NamePattern {
     std::string base_directory;
-    std::string pattern;          // "\\" turned into "/"
-    std::size_t name_part = 0;    // start of the name part in `pattern`
+    std::string pattern;        // "\\" turned into "/"
+    std::size_t name_part = 0;  // start of the name part in `pattern`
 };
 
 // The run settings gathered from the command line, fixed from then on.
 struct Settings {
-    char command = 0;             // upper-case letter; A has become U, V L and X E
-    bool modifying = false;       // command in "AUMFD"
+    char command = 0;        // upper-case letter; A has become U, V L and X E
+    bool modifying = false;  // command in "AUMFD"
     SwitchSettings switches;
     char path_delimiter = '/';
     std::string work_directory;

@@ -119,7 +119,8 @@ private:
     std::optional<std::string> next_word() {
         while (environment_pos_ < environment_text_.size()) {
             std::size_t begin = environment_pos_;
-            while (begin < environment_text_.size() && static_cast<unsigned char>(environment_text_[begin]) <= 0x20) ++begin;
+            while (begin < environment_text_.size() && static_cast<unsigned char>(environment_text_[begin]) <= 0x20)
+                ++begin;
             std::size_t end = begin;
             while (end < environment_text_.size() && static_cast<unsigned char>(environment_text_[end]) > 0x20) ++end;
             environment_pos_ = end;

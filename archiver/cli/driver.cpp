@@ -30,15 +30,22 @@ bool filter_for_archives(const std::string& pattern, const std::string& name, bo
 
 const char* title_of(char command, bool archive_exists) {
     switch (command) {
-    case 'S': return "Making SFX of";
-    case 'T': return "Testing";
+    case 'S':
+        return "Making SFX of";
+    case 'T':
+        return "Testing";
     case 'E':
-    case 'P': return "Extracting from";
-    case 'D': return "Deleting from";
-    case 'F': return "Freshening";
+    case 'P':
+        return "Extracting from";
+    case 'D':
+        return "Deleting from";
+    case 'F':
+        return "Freshening";
     case 'U':
-    case 'M': return archive_exists ? "Updating" : "Creating";
-    default: return "Listing of";
+    case 'M':
+        return archive_exists ? "Updating" : "Creating";
+    default:
+        return "Listing of";
     }
 }
 
@@ -64,7 +71,8 @@ void create_temporary(Run& run) {
             return;
         }
     }
-    fatal_error(Failure::cant_create_temporary, first + std::string(temporary_prefix) + "*" + std::string(archive_suffix));
+    fatal_error(Failure::cant_create_temporary,
+                first + std::string(temporary_prefix) + "*" + std::string(archive_suffix));
 }
 
 // Proves that a new archive can be made beside the name before any work is done, without
@@ -125,7 +133,8 @@ void open_archive(Run& run) {
     run.newest_member_time = 0;
     state.replaced_name = resolve_links(state.archive_name);
     if (settings.modifying) {
-        state.lock.acquire(state.replaced_name, [&] { print_message(msg::waiting_for_lock, state.archive_name.c_str()); });
+        state.lock.acquire(state.replaced_name,
+                           [&] { print_message(msg::waiting_for_lock, state.archive_name.c_str()); });
     }
     if (state.archive.open_read(state.replaced_name)) state.archive.set_report_name(state.archive_name);
     bool rewrites = settings.modifying || settings.command == 'S';

@@ -45,7 +45,10 @@ public:
         if (static_cast<unsigned>(end_ - next_) < count) fill();
         return next_;
     }
-    void advance(unsigned count) { next_ += count; delivered_ += count; }
+    void advance(unsigned count) {
+        next_ += count;
+        delivered_ += count;
+    }
 
     std::uint64_t delivered() const { return delivered_; }
     // The member's bytes that exist: the packed size, less what the stream lacked so far.
@@ -64,11 +67,11 @@ private:
     static constexpr unsigned block = 8192;
     FileStream* input_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
-    std::uint64_t left_ = 0;             // packed bytes not yet fetched from the stream
-    std::uint64_t fetched_ = 0;          // bytes placed in the buffer, zeros past the end included
+    std::uint64_t left_ = 0;                          // packed bytes not yet fetched from the stream
+    std::uint64_t fetched_ = 0;                       // bytes placed in the buffer, zeros past the end included
     std::uint64_t missing_from_ = ~std::uint64_t{0};  // index of the first byte the stream lacked
     std::uint64_t available_ = 0;
-    std::uint64_t delivered_ = 0;        // bytes handed out
+    std::uint64_t delivered_ = 0;  // bytes handed out
     std::array<std::uint8_t, block + 16> buffer_{};
     const std::uint8_t* next_ = buffer_.data();
     const std::uint8_t* end_ = buffer_.data();

@@ -50,8 +50,7 @@ void Codec::decode_member(CodecJob& job) {
     FileStream memory;
     FileStream* input = job.input;
     if (input == nullptr) {
-        memory.open_memory(job.memory_source.first(std::min(job.memory_source.size(), memory_source_limit)),
-                           "");
+        memory.open_memory(job.memory_source.first(std::min(job.memory_source.size(), memory_source_limit)), "");
         input = &memory;
     }
     bytes_.open(*input, job.packed_size, job.cancel);

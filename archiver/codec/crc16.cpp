@@ -22,8 +22,8 @@ std::uint16_t Crc16::add(const std::uint8_t* data, std::size_t count) {
     const auto& t = sliced.t;
     while (count >= 8) {
         std::uint32_t lo = crc ^ (data[0] | (data[1] << 8));
-        crc = t[7][lo & 0xFF] ^ t[6][lo >> 8] ^ t[5][data[2]] ^ t[4][data[3]] ^ t[3][data[4]] ^
-              t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+        crc = t[7][lo & 0xFF] ^ t[6][lo >> 8] ^ t[5][data[2]] ^ t[4][data[3]] ^ t[3][data[4]] ^ t[2][data[5]] ^
+              t[1][data[6]] ^ t[0][data[7]];
         data += 8;
         count -= 8;
     }

@@ -24,9 +24,9 @@ inline constexpr unsigned window_size = 16384;
 using WindowByte = char8_t;
 
 struct DecoderContext {
-    ByteSource& bytes;       // the member's compressed bytes, zeros past the packed size
-    BitReader& bits;         // the same bytes as bits; a bit-oriented decoder opens it
-    WindowByte* window;      // window_size bytes, filled with spaces before open
+    ByteSource& bytes;                    // the member's compressed bytes, zeros past the packed size
+    BitReader& bits;                      // the same bytes as bits; a bit-oriented decoder opens it
+    WindowByte* window;                   // window_size bytes, filled with spaces before open
     const std::uint32_t& restored_count;  // bytes restored before the current symbol
     unsigned dictionary_bits;
 

@@ -18,7 +18,7 @@ namespace zok {
 
 struct EncoderContext {
     BitWriter& bits;
-    std::uint8_t* symbol_buffer;     // symbol_buffer_size usable bytes plus 24 bytes of room
+    std::uint8_t* symbol_buffer;  // symbol_buffer_size usable bytes plus 24 bytes of room
     std::size_t symbol_buffer_size;
 };
 

@@ -64,8 +64,7 @@ constexpr std::array<std::array<std::uint8_t, 10>, 2> fixed_tables{{
 
 }  // namespace
 
-void load_fixed_lengths(unsigned table_number, unsigned position_symbols, std::uint8_t* lengths,
-                        std::uint16_t* codes) {
+void load_fixed_lengths(unsigned table_number, unsigned position_symbols, std::uint8_t* lengths, std::uint16_t* codes) {
     const auto& t = fixed_tables[table_number];
     unsigned length = t[0];
     std::uint32_t weight = 1u << (16 - length);

@@ -33,8 +33,7 @@ struct DecodeTable {
     // From `lengths` for an alphabet of n symbols; false when the lengths are no code.
     bool build(unsigned n) {
         symbols = n;
-        return build_decode_table(n, lengths.data(), TableBits, table.data(), zero_branch.data(),
-                                  one_branch.data());
+        return build_decode_table(n, lengths.data(), TableBits, table.data(), zero_branch.data(), one_branch.data());
     }
     // Every lookup yields v and uses no bits.
     void set_constant(unsigned n, unsigned v) {
@@ -62,8 +61,7 @@ struct DecodeTable {
 
 // The fixed position codes: table 0 (64 symbols, -qz1-) and table 1 (128 symbols, -qz3-).
 // Fills the first position_symbols lengths and left-aligned codes.
-void load_fixed_lengths(unsigned table_number, unsigned position_symbols, std::uint8_t* lengths,
-                        std::uint16_t* codes);
+void load_fixed_lengths(unsigned table_number, unsigned position_symbols, std::uint8_t* lengths, std::uint16_t* codes);
 
 // Position codes of -qz1- and -qz3-: a symbol j from an 8-bit table, then 6 plain bits.
 using PositionTable = DecodeTable<8, 128>;

@@ -32,15 +32,15 @@ constexpr DecoderEntry plain_copy{nullptr, false};
 // Kept apart from the method table so that it need not know the codec's templates; the
 // assertion below ties the two together.
 constexpr std::array<DecoderEntry, method_table.size()> decoders{
-    plain_copy,                 // -qz0-
-    decoder_of<Qz1Decoder>,     // -qz1-
-    decoder_of<Qz2Decoder>,     // -qz2-
-    decoder_of<Qz3Decoder>,     // -qz3-
-    decoder_of<BlockDecoder>,   // -qz4-
-    decoder_of<BlockDecoder>,   // -qz5-
-    decoder_of<LzsDecoder>,     // -lzs-
-    decoder_of<Lz5Decoder>,     // -lz5-
-    plain_copy,                 // -lz4-
+    plain_copy,                // -qz0-
+    decoder_of<Qz1Decoder>,    // -qz1-
+    decoder_of<Qz2Decoder>,    // -qz2-
+    decoder_of<Qz3Decoder>,    // -qz3-
+    decoder_of<BlockDecoder>,  // -qz4-
+    decoder_of<BlockDecoder>,  // -qz5-
+    decoder_of<LzsDecoder>,    // -lzs-
+    decoder_of<Lz5Decoder>,    // -lz5-
+    plain_copy,                // -lz4-
 };
 
 // Every method that is not a plain copy has a decoder, and only those.
@@ -63,15 +63,15 @@ constexpr std::array<DecodeRoutine, method_table.size()> routines_of(
 const std::array<DecodeRoutine, method_table.size()> decoder_routines = routines_of(decoders);
 
 const std::array<EncodeRoutine, method_table.size()> encoder_routines{
-    nullptr,                    // -qz0- plain copy
-    &run_encoder<Qz1Encoder>,   // -qz1-
-    nullptr,                    // -qz2-
-    nullptr,                    // -qz3-
-    &run_encoder<BlockEncoder>, // -qz4-
-    &run_encoder<BlockEncoder>, // -qz5-
-    nullptr,                    // -lzs-
-    nullptr,                    // -lz5-
-    nullptr,                    // -lz4-
+    nullptr,                     // -qz0- plain copy
+    &run_encoder<Qz1Encoder>,    // -qz1-
+    nullptr,                     // -qz2-
+    nullptr,                     // -qz3-
+    &run_encoder<BlockEncoder>,  // -qz4-
+    &run_encoder<BlockEncoder>,  // -qz5-
+    nullptr,                     // -lzs-
+    nullptr,                     // -lz5-
+    nullptr,                     // -lz4-
 };
 
 }  // namespace zok

@@ -22,9 +22,7 @@ namespace zok {
 static_assert(std::endian::native == std::endian::little, "the match comparison reads words");
 
 SlidingDictionary::SlidingDictionary(unsigned dictionary_bits, unsigned longest_match)
-    : size_(1u << dictionary_bits),
-      longest_(longest_match),
-      source_(2 * size_ + longest_ + 8),
+    : size_(1u << dictionary_bits), longest_(longest_match), source_(2 * size_ + longest_ + 8),
       table_(2 * size_ + slot_count) {}
 
 void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc,

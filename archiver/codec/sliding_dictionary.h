@@ -93,13 +93,13 @@ private:
         std::uint16_t link_back;    // the end of a list writes it into record 0, which is unused
         std::uint16_t node_recent;  // internal nodes and roots; bit 15: pending
         std::uint8_t node_depth;
-        std::uint8_t child_total;   // 256 held as 0
+        std::uint8_t child_total;  // 256 held as 0
     };
 
-    unsigned size_;     // D
-    unsigned longest_;  // M
-    std::vector<std::uint8_t> source_;        // 2D + M
-    std::vector<Record> table_;               // 2D nodes and leaves, then the slots
+    unsigned size_;                     // D
+    unsigned longest_;                  // M
+    std::vector<std::uint8_t> source_;  // 2D + M
+    std::vector<Record> table_;         // 2D nodes and leaves, then the slots
     unsigned free_node_ = 1;
 
     FileStream* input_ = nullptr;

@@ -17,8 +17,8 @@ std::string numeric_columns(std::uint64_t original, std::uint64_t packed, std::i
     LocalTime lt = to_local_time(time, zone);
     char text[80];
     std::snprintf(text, sizeof text, "%10llu%10llu %3u.%1u%% %02d-%02d-%02d %02d:%02d:%02d",
-                  static_cast<unsigned long long>(original), static_cast<unsigned long long>(packed), ratio / 10, ratio % 10,
-                  lt.year % 100, lt.month, lt.day, lt.hour, lt.minute, lt.second);
+                  static_cast<unsigned long long>(original), static_cast<unsigned long long>(packed), ratio / 10,
+                  ratio % 10, lt.year % 100, lt.month, lt.day, lt.hour, lt.minute, lt.second);
     return text;
 }
 

@@ -39,7 +39,9 @@ LocalTime civil_from_seconds(std::int64_t seconds) {
 }
 
 // 0 = Sunday.
-int weekday(std::int64_t days_since_1970) { return static_cast<int>(days_since_1970 + 4 - floor_div(days_since_1970 + 4, 7) * 7); }
+int weekday(std::int64_t days_since_1970) {
+    return static_cast<int>(days_since_1970 + 4 - floor_div(days_since_1970 + 4, 7) * 7);
+}
 
 int last_sunday(int year, int month, int last_day) {
     return last_day - weekday(days_from_civil(year, month, last_day));

@@ -56,11 +56,11 @@ private:
     std::mutex mutex_;
     std::condition_variable work_ready_;
     std::condition_variable task_done_;
-    std::deque<Entry> entries_;                // by ticket
+    std::deque<Entry> entries_;  // by ticket
     std::size_t next_unstarted_ = 0;
-    std::size_t waited_for_ = 0;               // the ticket of entries_.front()
-    std::optional<std::size_t> wanted_;        // the ticket the writer waits for
-    std::exception_ptr shared_error_;          // a break, or a worker without its codec
+    std::size_t waited_for_ = 0;         // the ticket of entries_.front()
+    std::optional<std::size_t> wanted_;  // the ticket the writer waits for
+    std::exception_ptr shared_error_;    // a break, or a worker without its codec
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
 };

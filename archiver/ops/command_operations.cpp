@@ -32,15 +32,21 @@ private:
 
 std::unique_ptr<MemberOperations> make_member_operations(Run& run) {
     switch (run.settings.command) {
-    case 'D': return std::make_unique<DeleteMembers>();
+    case 'D':
+        return std::make_unique<DeleteMembers>();
     case 'E':
     case 'P':
-    case 'T': return std::make_unique<ExtractMembers>();
+    case 'T':
+        return std::make_unique<ExtractMembers>();
     case 'U':
-    case 'M': return std::make_unique<UpdateMembers>();
-    case 'F': return std::make_unique<FreshenMembers>();
-    case 'S': return std::make_unique<MakeSfx>();
-    default: return std::make_unique<ListMembers>();
+    case 'M':
+        return std::make_unique<UpdateMembers>();
+    case 'F':
+        return std::make_unique<FreshenMembers>();
+    case 'S':
+        return std::make_unique<MakeSfx>();
+    default:
+        return std::make_unique<ListMembers>();
     }
 }
 

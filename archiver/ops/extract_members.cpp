@@ -57,7 +57,8 @@ void plan_restoring(Run& run, DecodeAhead& ahead) {
 // The complete file takes the target's name in one step: an existing file or link there is
 // replaced, never written through.
 void put_in_place(RunState& state) {
-    if (rename_file(state.extract_temporary_name, state.target_name) != 0) fatal_error(Failure::cant_create_file, state.target_name);
+    if (rename_file(state.extract_temporary_name, state.target_name) != 0)
+        fatal_error(Failure::cant_create_file, state.target_name);
     state.extract_temporary_name.clear();
 }
 
@@ -172,7 +173,8 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
     unsigned bits = progress_block_bits(method);
     char command = run.settings.command;
     bool suppress = command == 'P' && !run.settings.stdout_redirected;
-    run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, header.original_size, bits);
+    run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, header.original_size,
+                                 bits);
     run.progress.reset_ticks();
 
     std::shared_ptr<DecodedData> restored = std::move(output.restored);
@@ -186,7 +188,8 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
         if (command == 'E') state.extract_temporary_name = std::exchange(restored->temporary_name, {});
     } else if (method_table[method].stored) {
         // Stored data are as long as the member: more would be the next member's bytes.
-        if (header.original_size > header.packed_size) fatal_error(Failure::broken_archive, state.archive.report_name());
+        if (header.original_size > header.packed_size)
+            fatal_error(Failure::broken_archive, state.archive.report_name());
         copy_bytes(state.archive, output.stream, header.original_size, run.crc, &run.progress, bits);
         crc = run.crc.value();
     } else {
@@ -312,7 +315,8 @@ TargetAction prepare_target(Run& run, const std::string& target) {
     const std::string stored = header.full_name;
     const std::string name_part(header.name());
     TargetAction decision = TargetAction::write;
-    if (settings.sw(Switch::c) == 0 && dos_resolution(existing->mtime, run.zone) >= header.time) decision = TargetAction::skip;
+    if (settings.sw(Switch::c) == 0 && dos_resolution(existing->mtime, run.zone) >= header.time)
+        decision = TargetAction::skip;
     switch (settings.sw(Switch::m)) {
     case 2:
         decision = TargetAction::rename;
@@ -330,7 +334,8 @@ TargetAction prepare_target(Run& run, const std::string& target) {
     }
     if (decision != TargetAction::write) return decision;
 
-    if ((existing->attribute & attr::read_only) != 0 && existing->attribute != header.attribute && settings.sw(Switch::a) == 0) {
+    if ((existing->attribute & attr::read_only) != 0 && existing->attribute != header.attribute &&
+        settings.sw(Switch::a) == 0) {
         run.progress.skip_item(msg::read_only, stored, name_part, target);
         return TargetAction::skip;
     }

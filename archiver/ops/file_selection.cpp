@@ -124,7 +124,8 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
         if (excluded_ && e.identity == *excluded_) continue;
         if ((e.attribute & attr::system) != 0) {
             std::string full = directory + e.name;
-            std::string_view shown = settings_.sw(Switch::x) != 0 ? std::string_view(full).substr(stored_start) : e.name;
+            std::string_view shown =
+                settings_.sw(Switch::x) != 0 ? std::string_view(full).substr(stored_start) : e.name;
             progress_.skip_item(msg::not_regular_file, shown, e.name);
             ++found;  // met and reported: the name is not unmatched
             continue;

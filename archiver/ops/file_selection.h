@@ -16,13 +16,13 @@ class ProgressState;
 
 // A disk file collected for adding.
 struct CandidateFile {
-    std::string full_path;        // directory upper-cased unless switch i, then the name;
-                                  // the stored part without leading "/", "." or ".."
-    std::string disk_path;        // the same path as it is on disk
-    std::size_t stored_start = 0; // where the member name begins in full_path
+    std::string full_path;         // directory upper-cased unless switch i, then the name;
+                                   // the stored part without leading "/", "." or ".."
+    std::string disk_path;         // the same path as it is on disk
+    std::size_t stored_start = 0;  // where the member name begins in full_path
     std::size_t name_part = 0;
     std::int32_t time = 0;
-    std::uint64_t size = 0;       // when collected
+    std::uint64_t size = 0;  // when collected
     bool done = false;
 
     std::string_view stored_name() const { return std::string_view(full_path).substr(stored_start); }
@@ -69,7 +69,7 @@ private:
     // Position in candidates_ by stored name, so that each look-up is one step.
     std::unordered_map<std::string, std::size_t> by_stored_name_;
     std::vector<std::uint64_t> match_counts_;  // by pattern, grown when first counted
-    bool climbing_noticed_ = false;  // the notice on dropped name components is given once
+    bool climbing_noticed_ = false;            // the notice on dropped name components is given once
 };
 
 }  // namespace zok

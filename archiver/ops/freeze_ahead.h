@@ -24,9 +24,9 @@ struct FrozenData {
     FileStream data;                  // reads them from their start once made
     std::string temporary_name;
     std::uint32_t original_size = 0;
-    std::uint32_t packed_size = 0;    // as encode_member gives it: the original size when not smaller
+    std::uint32_t packed_size = 0;  // as encode_member gives it: the original size when not smaller
     std::uint16_t crc = 0;
-    std::uint32_t ticks = 0;          // the progress ticks the encoder made on the way
+    std::uint32_t ticks = 0;  // the progress ticks the encoder made on the way
     bool complete = false;
 };
 

@@ -22,12 +22,12 @@ struct RunState {
     FileStream temporary;
     FileStream extract;
     std::string archive_name;
-    std::string replaced_name;            // what the new file replaces: the archive, or where its links lead
-    std::string temporary_name;           // the new archive
-    std::string copy_name;                // the new archive's copy beside the old one (copy back)
-    std::string target_name;              // where an extracted file goes
-    std::string extract_temporary_name;   // the extracted file until it is complete
-    FileLock lock;                        // held while the archive is being replaced
+    std::string replaced_name;           // what the new file replaces: the archive, or where its links lead
+    std::string temporary_name;          // the new archive
+    std::string copy_name;               // the new archive's copy beside the old one (copy back)
+    std::string target_name;             // where an extracted file goes
+    std::string extract_temporary_name;  // the extracted file until it is complete
+    FileLock lock;                       // held while the archive is being replaced
 };
 
 // Everything one run of the archiver works on.

@@ -59,9 +59,7 @@ std::array<std::uint8_t, exe_header_size> exe_header(std::size_t stub_size) {
     return header;
 }
 
-bool stub_can_decode(std::string_view method) {
-    return method == "-qz0-" || method == "-qz4-" || method == "-qz5-";
-}
+bool stub_can_decode(std::string_view method) { return method == "-qz0-" || method == "-qz4-" || method == "-qz5-"; }
 
 }  // namespace
 
@@ -133,9 +131,7 @@ void finish_sfx(Run& run, const std::string& base_directory) {
     if ((existing->attribute & (attr::read_only | attr::directory)) != 0) fatal_error(Failure::read_only, path);
 }
 
-unsigned MakeSfx::member(Run& run, const std::string* match) {
-    return match != nullptr ? copy_member_to_sfx(run) : 0;
-}
+unsigned MakeSfx::member(Run& run, const std::string* match) { return match != nullptr ? copy_member_to_sfx(run) : 0; }
 
 unsigned MakeSfx::after_members(Run& run) {
     // The base directory in force at the end of the command line.

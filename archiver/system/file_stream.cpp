@@ -259,9 +259,7 @@ void FileStream::seek(std::uint64_t position) {
     file_pos_ = position;
 }
 
-std::uint64_t FileStream::tell() const {
-    return file_pos_ - (read_end_ - read_pos_) + write_pos_;
-}
+std::uint64_t FileStream::tell() const { return file_pos_ - (read_end_ - read_pos_) + write_pos_; }
 
 std::uint64_t FileStream::size() {
     if (memory_) return memory_bytes_.size();

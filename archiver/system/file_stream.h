@@ -91,10 +91,10 @@ private:
     std::vector<std::uint8_t>* sink_ = nullptr;
     std::string report_name_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(default_buffer_size);
-    std::size_t read_pos_ = 0;   // next byte to hand out
-    std::size_t read_end_ = 0;   // bytes valid in the buffer when reading
-    std::size_t write_pos_ = 0;  // bytes waiting to be written
-    std::uint64_t file_pos_ = 0; // position of the descriptor (or in memory)
+    std::size_t read_pos_ = 0;    // next byte to hand out
+    std::size_t read_end_ = 0;    // bytes valid in the buffer when reading
+    std::size_t write_pos_ = 0;   // bytes waiting to be written
+    std::uint64_t file_pos_ = 0;  // position of the descriptor (or in memory)
 };
 
 }  // namespace zok

@@ -92,7 +92,8 @@ void set_attributes(const std::string& path, std::uint16_t attribute) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     mode_t mode = info.st_mode & 07777;
-    mode = (attribute & attr::read_only) != 0 ? mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+    mode =
+        (attribute & attr::read_only) != 0 ? mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
     ::chmod(path.c_str(), mode);
 }
 
@@ -157,7 +158,8 @@ std::uint32_t free_space_for_file(const std::string& path) {
     std::uint64_t existing = 0;
     if (auto entry = stat_entry(path)) existing = entry->size;
     Room room = room_beside(path);
-    std::uint64_t rounded = room.fragment != 0 ? (existing + room.fragment - 1) / room.fragment * room.fragment : existing;
+    std::uint64_t rounded =
+        room.fragment != 0 ? (existing + room.fragment - 1) / room.fragment * room.fragment : existing;
     std::uint64_t total = room.free + rounded;
     return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(total);
 }

@@ -27,7 +27,7 @@ std::optional<FileIdentity> identity_of(int fd);
 struct DirEntry {
     std::string name;
     std::uint16_t attribute = 0;
-    std::int64_t mtime = 0;   // seconds since 1970
+    std::int64_t mtime = 0;  // seconds since 1970
     std::uint64_t size = 0;
     bool is_link_to_directory = false;
     FileIdentity identity;

@@ -19,8 +19,8 @@ std::string upper(std::string_view text) {
 }
 
 bool is_shift_jis_codeset(std::string_view codeset) {
-    constexpr std::array<std::string_view, 7> names{"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932",
-                                                    "MS932", "WINDOWS-31J", "MS_KANJI"};
+    constexpr std::array<std::string_view, 7> names{"SHIFT_JIS", "SHIFT-JIS",   "SJIS",    "CP932",
+                                                    "MS932",     "WINDOWS-31J", "MS_KANJI"};
     std::string name = upper(codeset);
     return std::find(names.begin(), names.end(), name) != names.end();
 }

@@ -57,7 +57,8 @@ TEST(AdaptiveModel, StaysSoundThroughUpdatesAndRebuilds) {
         model.count_pos(static_cast<int>(random() % static_cast<unsigned>(model.pos_symbols())));
         if (i % 9973 == 0) {
             expect_sound_tree(model, 0, 0, AdaptiveModel::qz2_symbols, false);
-            expect_sound_tree(model, AdaptiveModel::pos_root, AdaptiveModel::pos_symbol_base, model.pos_symbols(), true);
+            expect_sound_tree(model, AdaptiveModel::pos_root, AdaptiveModel::pos_symbol_base, model.pos_symbols(),
+                              true);
         }
     }
     EXPECT_EQ(model.pos_symbols(), 128);

@@ -75,13 +75,24 @@ Bytes written(const std::function<void(BitWriter&)>& emit, std::uint32_t budget,
 TEST(CodecBitWriter, PadsOnlyAPartlyFilledLastByte) {
     EXPECT_EQ(written([](BitWriter& w) { w.emit_bits(16, 0x1234); }, 100), (Bytes{0x12, 0x34}));
     EXPECT_EQ(written([](BitWriter& w) { w.emit_bits(3, 0b101); }, 100), (Bytes{0xA0}));
-    EXPECT_EQ(written([](BitWriter& w) { w.emit_code(3, 0xE000); w.emit_code(5, 0x0800); }, 100), (Bytes{0xE1}));
+    EXPECT_EQ(written(
+                  [](BitWriter& w) {
+                      w.emit_code(3, 0xE000);
+                      w.emit_code(5, 0x0800);
+                  },
+                  100),
+              (Bytes{0xE1}));
     EXPECT_EQ(written([](BitWriter&) {}, 100), Bytes{});
 }
 
 TEST(CodecBitWriter, StopsAtTheBudgetAndSetsOutputFull) {
     bool full = false;
-    EXPECT_EQ(written([](BitWriter& w) { w.emit_bits(16, 0xABCD); w.emit_bits(8, 0xEF); }, 2, &full),
+    EXPECT_EQ(written(
+                  [](BitWriter& w) {
+                      w.emit_bits(16, 0xABCD);
+                      w.emit_bits(8, 0xEF);
+                  },
+                  2, &full),
               (Bytes{0xAB, 0xCD}));
     EXPECT_TRUE(full);
     EXPECT_EQ(written([](BitWriter& w) { w.emit_bits(16, 0xABCD); }, 2, &full), (Bytes{0xAB, 0xCD}));

@@ -95,15 +95,60 @@ void constant_lengths(Bits& out) {
 
 TEST(CodecBlockDecoder, DamagedTablesAreABrokenArchive) {
     const BrokenCase cases[] = {
-        {"code-length count above 19", [](Bits& o) { o.put(16, 1); o.put(5, 20); }},
-        {"code-length constant 19", [](Bits& o) { o.put(16, 1); o.put(5, 0); o.put(5, 19); }},
-        {"character count above 510", [](Bits& o) { constant_lengths(o); o.put(9, 511); }},
-        {"character constant 510", [](Bits& o) { constant_lengths(o); o.put(9, 0); o.put(9, 510); }},
-        {"position count above 14", [](Bits& o) { constant_lengths(o); o.put(18, 'a'); o.put(4, 15); }},
-        {"position constant 14", [](Bits& o) { constant_lengths(o); o.put(18, 'a'); o.put(8, 14); }},
-        {"length above 16", [](Bits& o) { o.put(16, 1); o.put(5, 1); o.put(14, 0b11111111111110); }},
-        {"code space not filled", [](Bits& o) { o.put(16, 1); o.put(5, 3); o.put(9, 0b001000000); o.put(2, 0); }},
-        {"code space overfull", [](Bits& o) { o.put(16, 1); o.put(5, 3); o.put(9, 0b001001001); o.put(2, 0); }},
+        {"code-length count above 19",
+         [](Bits& o) {
+             o.put(16, 1);
+             o.put(5, 20);
+         }},
+        {"code-length constant 19",
+         [](Bits& o) {
+             o.put(16, 1);
+             o.put(5, 0);
+             o.put(5, 19);
+         }},
+        {"character count above 510",
+         [](Bits& o) {
+             constant_lengths(o);
+             o.put(9, 511);
+         }},
+        {"character constant 510",
+         [](Bits& o) {
+             constant_lengths(o);
+             o.put(9, 0);
+             o.put(9, 510);
+         }},
+        {"position count above 14",
+         [](Bits& o) {
+             constant_lengths(o);
+             o.put(18, 'a');
+             o.put(4, 15);
+         }},
+        {"position constant 14",
+         [](Bits& o) {
+             constant_lengths(o);
+             o.put(18, 'a');
+             o.put(8, 14);
+         }},
+        {"length above 16",
+         [](Bits& o) {
+             o.put(16, 1);
+             o.put(5, 1);
+             o.put(14, 0b11111111111110);
+         }},
+        {"code space not filled",
+         [](Bits& o) {
+             o.put(16, 1);
+             o.put(5, 3);
+             o.put(9, 0b001000000);
+             o.put(2, 0);
+         }},
+        {"code space overfull",
+         [](Bits& o) {
+             o.put(16, 1);
+             o.put(5, 3);
+             o.put(9, 0b001001001);
+             o.put(2, 0);
+         }},
         {"zero run past 510",
          [](Bits& o) {
              o.put(16, 1);

@@ -60,7 +60,8 @@ TEST(CodecBlockEncoder, SymbolListsRestoreThroughTheDecoder) {
     std::vector<Symbol> distances;  // every position symbol from 0 to 13
     for (unsigned i = 0; i < 9000; ++i) distances.push_back({'0' + i % 10, 0});
     for (unsigned p = 0; p <= 13; ++p)
-        for (unsigned k = 0; k < 1 + p; ++k) distances.push_back({256 + 3 + k * 7 % 200, p == 0 ? 0 : (1u << (p - 1)) + k * 37 % (1u << (p - 1))});
+        for (unsigned k = 0; k < 1 + p; ++k)
+            distances.push_back({256 + 3 + k * 7 % 200, p == 0 ? 0 : (1u << (p - 1)) + k * 37 % (1u << (p - 1))});
     std::vector<Symbol> blocks;  // more than one block with a small buffer
     for (unsigned i = 0; i < 5000; ++i) blocks.push_back(i % 7 == 6 ? Symbol{300, i % 50} : Symbol{'A' + i % 17, 0});
     const std::pair<const char*, std::vector<Symbol>> cases[] = {

@@ -15,7 +15,8 @@ constexpr unsigned method_lz5 = 7;
 
 Bytes decode(unsigned method, const Bytes& packed, std::size_t original_size) {
     zok::Codec codec;
-    return decode_bytes(codec, method, method == method_lzs ? 11 : 12, packed, static_cast<std::uint32_t>(original_size));
+    return decode_bytes(codec, method, method == method_lzs ? 11 : 12, packed,
+                        static_cast<std::uint32_t>(original_size));
 }
 
 Bytes run_of(std::size_t n, std::uint8_t b) { return Bytes(n, b); }
@@ -33,15 +34,9 @@ TEST(Lz5, MatchesIntoThePreset) {
         unsigned position, length;
         Bytes expected;
     } cases[] = {
-        {0, 13, run_of(13, 0)},
-        {13 * 'A', 13, run_of(13, 'A')},
-        {3325, 3, run_of(3, 255)},
-        {3327, 3, {255, 0, 1}},
-        {3328, 18, ascending(0, 18)},
-        {3328 + 253, 6, {253, 254, 255, 255, 254, 253}},
-        {3584, 6, descending},
-        {3840, 18, run_of(18, 0)},
-        {3968, 18, run_of(18, ' ')},
+        {0, 13, run_of(13, 0)},    {13 * 'A', 13, run_of(13, 'A')}, {3325, 3, run_of(3, 255)},
+        {3327, 3, {255, 0, 1}},    {3328, 18, ascending(0, 18)},    {3328 + 253, 6, {253, 254, 255, 255, 254, 253}},
+        {3584, 6, descending},     {3840, 18, run_of(18, 0)},       {3968, 18, run_of(18, ' ')},
         {4090, 5, run_of(5, ' ')},  // not yet written
     };
     for (const auto& c : cases) {
@@ -94,8 +89,10 @@ TEST(RingMethods, RoundTrips) {
         {"runs", run_of(5000, 'z')},
     };
     for (const auto& [name, data] : inputs) {
-        EXPECT_EQ(decode(method_lzs, encode_lzs(greedy_ring_parse(data, lzs_ring)), data.size()), data) << "-lzs- " << name;
-        EXPECT_EQ(decode(method_lz5, encode_lz5(greedy_ring_parse(data, lz5_ring)), data.size()), data) << "-lz5- " << name;
+        EXPECT_EQ(decode(method_lzs, encode_lzs(greedy_ring_parse(data, lzs_ring)), data.size()), data)
+            << "-lzs- " << name;
+        EXPECT_EQ(decode(method_lz5, encode_lz5(greedy_ring_parse(data, lz5_ring)), data.size()), data)
+            << "-lz5- " << name;
     }
 }
 

@@ -31,7 +31,8 @@ TEST_F(Qz1, EncoderVectors) {
         const Encoded e = encode_bytes(codec_, bytes_of(text));
         EXPECT_EQ(e.packed, packed) << text;
         EXPECT_EQ(e.packed_size, packed.size());
-        EXPECT_EQ(decode_bytes(codec_, zok::method_qz1, 12, e.packed, static_cast<std::uint32_t>(text.size())), bytes_of(text));
+        EXPECT_EQ(decode_bytes(codec_, zok::method_qz1, 12, e.packed, static_cast<std::uint32_t>(text.size())),
+                  bytes_of(text));
     }
 }
 
@@ -44,7 +45,8 @@ TEST_F(Qz1, MemberBeginningWithByteZeroBeginsWithItsNineBitCode) {
 
 TEST_F(Qz1, RoundTrips) {
     Bytes runs;
-    for (int i = 0; i < 300; ++i) runs.insert(runs.end(), static_cast<std::size_t>(i % 130 + 1), static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 300; ++i)
+        runs.insert(runs.end(), static_cast<std::size_t>(i % 130 + 1), static_cast<std::uint8_t>(i));
     const std::pair<const char*, Bytes> cases[] = {
         {"empty", {}},
         {"short", bytes_of("abcabcabc")},
@@ -64,7 +66,9 @@ TEST_F(Qz1, RoundTrips) {
             ASSERT_LT(e.packed_size, data.size()) << name;
         }
         std::uint16_t crc = 0;
-        EXPECT_EQ(decode_bytes(codec_, zok::method_qz1, 12, e.packed, static_cast<std::uint32_t>(data.size()), &crc), data) << name;
+        EXPECT_EQ(decode_bytes(codec_, zok::method_qz1, 12, e.packed, static_cast<std::uint32_t>(data.size()), &crc),
+                  data)
+            << name;
         EXPECT_EQ(crc, e.crc) << name;
     }
 }

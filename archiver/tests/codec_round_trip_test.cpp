@@ -67,11 +67,7 @@ TEST(CodecEncoder, PrepareChoosesTheWorkingSetByMemory) {
         std::size_t symbol_buffer;
     };
     const Case cases[] = {
-        {plentiful_memory, 5, 16360},
-        {164864, 5, 16360},
-        {152576, 5, 4072},
-        {152575, 4, 7656},
-        {90624, 4, 7656},
+        {plentiful_memory, 5, 16360}, {164864, 5, 16360}, {152576, 5, 4072}, {152575, 4, 7656}, {90624, 4, 7656},
     };
     for (const auto& c : cases) {
         Codec codec;

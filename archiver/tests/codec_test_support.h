@@ -107,9 +107,9 @@ inline std::uint16_t crc_of(const Bytes& data) {
 
 // Text-like data: words from a small vocabulary with varying spacing and line ends.
 inline Bytes text_like(std::size_t size, unsigned seed) {
-    static const char* const words[] = {"the", "archive", "member", "header", "window", "code", "of",
-                                        "a", "compressed", "data", "Huffman", "block", "and", "match",
-                                        "dictionary", "position", "length", "to", "is", "in"};
+    static const char* const words[] = {"the",        "archive",    "member", "header",  "window", "code", "of",
+                                        "a",          "compressed", "data",   "Huffman", "block",  "and",  "match",
+                                        "dictionary", "position",   "length", "to",      "is",     "in"};
     std::mt19937 rng(seed);
     Bytes out;
     while (out.size() < size) {

@@ -30,8 +30,7 @@ TEST(CodecVectors, Qz5EncodesTheKnownBytes) {
         EXPECT_EQ(e.packed, v.packed);
         EXPECT_EQ(e.packed_size, v.packed.size());
         EXPECT_EQ(e.crc, crc_of(v.input));
-        EXPECT_EQ(decode_bytes(codec, method_qz5, 13, e.packed, static_cast<std::uint32_t>(v.input.size())),
-                  v.input);
+        EXPECT_EQ(decode_bytes(codec, method_qz5, 13, e.packed, static_cast<std::uint32_t>(v.input.size())), v.input);
     }
 }
 

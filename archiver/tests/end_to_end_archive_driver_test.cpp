@@ -27,8 +27,9 @@ Bytes member_with_method(const Member& m, const char* method) {
 
 Bytes sample_archive(Bytes leading = {}) {
     Bytes out = std::move(leading);
-    for (const Bytes& member : {member_bytes({.name = "A.TXT", .level = 0}), member_bytes({.name = "SUB/B.TXT", .level = 1}),
-                                member_with_method({.name = "C.TXT", .level = 2}, "-lzs-")})
+    for (const Bytes& member :
+         {member_bytes({.name = "A.TXT", .level = 0}), member_bytes({.name = "SUB/B.TXT", .level = 1}),
+          member_with_method({.name = "C.TXT", .level = 2}, "-lzs-")})
         out.insert(out.end(), member.begin(), member.end());
     out.push_back(0);
     return out;
@@ -144,7 +145,8 @@ TEST(Driver, BreakDuringADeleteRestoresTheArchive) {
         out << big.data << '\0';
     }
     std::uintmax_t size = fs::file_size(dir / "arc.LZH");
-    ZokResult r = run_zok({.args = {"d", "arc", "A.TXT"}, .cwd = dir, .signal_after_text = SIGINT, .signal_text = "Deleted"});
+    ZokResult r =
+        run_zok({.args = {"d", "arc", "A.TXT"}, .cwd = dir, .signal_after_text = SIGINT, .signal_text = "Deleted"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.substr(r.err.size() - 20), "\nCtrl-break pressed\n");
     EXPECT_EQ(fs::file_size(dir / "arc.LZH"), size);
@@ -175,16 +177,24 @@ struct FatalSetup {
 
 TEST(Driver, EveryFatalErrorLeavesTheOldArchiveAndNoTemporaryFile) {
     const FatalSetup cases[] = {
-        {"read-only archive", {"d", "arc", "A.TXT"}, "\nRead only! : 'arc.LZH'\n",
+        {"read-only archive",
+         {"d", "arc", "A.TXT"},
+         "\nRead only! : 'arc.LZH'\n",
          [](const fs::path& d) { fs::permissions(d / "arc.LZH", fs::perms::owner_write, fs::perm_options::remove); }},
-        {"new archive in a missing directory", {"a", "nowhere/new", "A.TXT"}, "\nCan't create file : 'nowhere/new.LZH'\n",
+        {"new archive in a missing directory",
+         {"a", "nowhere/new", "A.TXT"},
+         "\nCan't create file : 'nowhere/new.LZH'\n",
          [](const fs::path& d) { write_file(d / "A.TXT", "a"); }},
-        {"same names", {"a", "arc", "x/A.TXT", "y/A.TXT"}, "\nSame names in another path : 'A.TXT'\n",
+        {"same names",
+         {"a", "arc", "x/A.TXT", "y/A.TXT"},
+         "\nSame names in another path : 'A.TXT'\n",
          [](const fs::path& d) {
              write_file(d / "x" / "A.TXT", "1");
              write_file(d / "y" / "A.TXT", "2");
          }},
-        {"archive name too long", {"l", std::string(5000, 'n')}, "\nPath name too long : '" + std::string(5000, 'n') + ".LZH'\n",
+        {"archive name too long",
+         {"l", std::string(5000, 'n')},
+         "\nPath name too long : '" + std::string(5000, 'n') + ".LZH'\n",
          [](const fs::path&) {}},
     };
     for (const auto& c : cases) {
@@ -194,7 +204,8 @@ TEST(Driver, EveryFatalErrorLeavesTheOldArchiveAndNoTemporaryFile) {
         c.prepare(dir);
         ZokResult r = run_zok({.args = c.args, .cwd = dir});
         EXPECT_EQ(r.status, 2) << c.what;
-        EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.message.size())), c.message) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.message.size())), c.message)
+            << c.what << ": " << r.err;
         EXPECT_EQ(read_file((dir / "arc.LZH").string()), bytes) << c.what;
         EXPECT_TRUE(temporaries_in(dir).empty()) << c.what;
     }
@@ -204,7 +215,8 @@ TEST(Driver, CopyBackThatDoesNotFitLeavesTheTemporaryArchive) {
     auto dir = scratch_directory("copyfail");
     auto disk = dir / "disk";
     fs::create_directories(disk);
-    if (::geteuid() != 0 || std::system(("mount -t tmpfs -o size=256k tmpfs " + disk.string() + " 2>/dev/null").c_str()) != 0)
+    if (::geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=256k tmpfs " + disk.string() + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "needs root to mount a small file system";
     auto work = fs::path("/dev/shm") / dir.filename();
     fs::create_directories(work);
@@ -244,10 +256,12 @@ TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
     EXPECT_EQ(r.status, 3) << r.err;
     std::vector<std::string> left = temporaries_in(work);
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_NE(r.err.find("Terminate and left temporary '" + (work / left[0]).string() + "'.\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Terminate and left temporary '" + (work / left[0]).string() + "'.\n"), std::string::npos)
+        << r.err;
     EXPECT_EQ(read_file((dir / "arc.LZH").string()), before);
     EXPECT_TRUE(temporaries_in(dir).empty()) << "the part-written copy beside the archive is removed";
-    EXPECT_EQ(run_zok({.args = {"l", "-n", (work / left[0]).string()}, .cwd = dir}).out, "A.TXT\nB.TXT\nC.TXT\nNEW.TXT\n")
+    EXPECT_EQ(run_zok({.args = {"l", "-n", (work / left[0]).string()}, .cwd = dir}).out,
+              "A.TXT\nB.TXT\nC.TXT\nNEW.TXT\n")
         << "the new archive is whole in the work directory";
     fs::remove_all(work);
 }

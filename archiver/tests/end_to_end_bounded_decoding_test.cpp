@@ -11,8 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // An archive of one member with the given method, sizes and packed bytes.
-void put_member(const fs::path& archive, std::string_view method, std::uint32_t original_size,
-                std::uint16_t crc, const Bytes& packed) {
+void put_member(const fs::path& archive, std::string_view method, std::uint32_t original_size, std::uint16_t crc,
+                const Bytes& packed) {
     MemberHeader header = header_for({.name = "BIG.DAT"});
     std::copy(method.begin(), method.end(), header.method.begin());
     header.packed_size = static_cast<std::uint32_t>(packed.size());
@@ -35,10 +35,9 @@ struct ShortData {
 // Zeros past the packed data would go on decoding for every method; the data here run out
 // after a few symbols, so each method must notice that it needs bytes the member lacks.
 const ShortData short_data[] = {
-    {"-qz0-", Bytes(16, 0)},    {"-lz4-", Bytes(16, 0)},    {"-qz1-", Bytes(16, 0)},
-    {"-qz1-", Bytes(16, 0xFF)}, {"-qz2-", Bytes(16, 0)},    {"-qz2-", Bytes(16, 0xA5)},
-    {"-qz3-", Bytes(16, 0)},    {"-qz3-", Bytes(40, 0xFF)}, {"-qz4-", Bytes(16, 0)},
-    {"-qz5-", Bytes(16, 0)},    {"-qz5-", Bytes(3, 0)},     {"-lzs-", Bytes(16, 0)},
+    {"-qz0-", Bytes(16, 0)},    {"-lz4-", Bytes(16, 0)},    {"-qz1-", Bytes(16, 0)},    {"-qz1-", Bytes(16, 0xFF)},
+    {"-qz2-", Bytes(16, 0)},    {"-qz2-", Bytes(16, 0xA5)}, {"-qz3-", Bytes(16, 0)},    {"-qz3-", Bytes(40, 0xFF)},
+    {"-qz4-", Bytes(16, 0)},    {"-qz5-", Bytes(16, 0)},    {"-qz5-", Bytes(3, 0)},     {"-lzs-", Bytes(16, 0)},
     {"-lzs-", Bytes(16, 0xFF)}, {"-lz5-", Bytes(16, 0)},    {"-lz5-", Bytes(16, 0xFF)},
 };
 

@@ -57,7 +57,8 @@ TEST(CommandLine, ErrorsEndThroughTheFatalPath) {
         {{"a", "no*.lzh", "f"}, "", false, "\nArchive not found : 'no*.lzh'\n"},
     };
     for (const auto& c : cases) {
-        ZokResult r = run_zok({.args = c.args, .cwd = dir, .stdin_from_data = c.stdin_from_data, .stdin_data = c.stdin_data});
+        ZokResult r =
+            run_zok({.args = c.args, .cwd = dir, .stdin_from_data = c.stdin_from_data, .stdin_data = c.stdin_data});
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.out, "");

@@ -145,7 +145,8 @@ TEST(Extract, FatalErrorDeletesThePartlyWrittenFile) {
     put(dir / "BIG.TXT", "the file from before", member_time - 10);
     ZokResult over = run_zok({.args = {"e", "-m", "arc"}, .cwd = dir});
     EXPECT_EQ(over.status, 2);
-    EXPECT_EQ(file_text(dir / "BIG.TXT"), "the file from before") << "an existing file stays until the new one is complete";
+    EXPECT_EQ(file_text(dir / "BIG.TXT"), "the file from before")
+        << "an existing file stays until the new one is complete";
     EXPECT_TRUE(temporaries_in(dir).empty());
 }
 
@@ -190,7 +191,8 @@ TEST(Extract, ANameThatEndsUpEmptyIsSkipped) {
 
 TEST(Extract, StoredPathsNeverLeadOutside) {
     auto dir = scratch_directory("outside");
-    put_archive(dir, {{.name = "/SUB/ABS.TXT"}, {.name = "../../UP.TXT"}, {.name = "C:DRIVE.TXT"}, {.name = "LINK.TXT"}});
+    put_archive(dir,
+                {{.name = "/SUB/ABS.TXT"}, {.name = "../../UP.TXT"}, {.name = "C:DRIVE.TXT"}, {.name = "LINK.TXT"}});
     fs::create_directories(dir / "out");
     put(dir / "victim.txt", "untouched", member_time - 10);
     fs::create_symlink(dir / "victim.txt", dir / "out" / "LINK.TXT");

@@ -32,10 +32,10 @@ TEST(Progress, RowOfAnItemOver256MiBStaysWithinItsWidth) {
 
 struct EmptyStreamCase {
     std::vector<std::string> args;
-    bool no_terminal;        // standard input is /dev/null, as under cron; else an empty pipe
+    bool no_terminal;  // standard input is /dev/null, as under cron; else an empty pipe
     std::string stdin_data;
     int status;
-    std::string expected;    // in standard error, or in standard output for L
+    std::string expected;  // in standard error, or in standard output for L
 };
 
 TEST(NameStream, EmptyStreamNamesNothingForReadOnlyCommands) {
@@ -60,8 +60,11 @@ TEST(NameStream, EmptyStreamNamesNothingForReadOnlyCommands) {
     };
     for (const EmptyStreamCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args) + (c.no_terminal ? " </dev/null" : " <pipe"));
-        ZokResult r = run_zok({.args = c.args, .cwd = dir, .stdin_from_data = !c.no_terminal,
-                               .stdin_data = c.stdin_data, .no_terminal = c.no_terminal});
+        ZokResult r = run_zok({.args = c.args,
+                               .cwd = dir,
+                               .stdin_from_data = !c.no_terminal,
+                               .stdin_data = c.stdin_data,
+                               .no_terminal = c.no_terminal});
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE((r.out + r.err).find(c.expected), std::string::npos) << r.out << r.err;
     }
@@ -117,7 +120,7 @@ TEST(NotRegular, FifoSocketAndDeviceAreSkippedWithSwitchA) {
 struct BlockedCase {
     const char* what;
     std::vector<std::string> args;
-    bool stdin_stays_open;   // an empty name stream that never ends
+    bool stdin_stays_open;  // an empty name stream that never ends
     long syscall;
     int signal;
 };
@@ -134,8 +137,12 @@ TEST(Break, SignalDuringABlockingCallEndsTheRun) {
     };
     for (const BlockedCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ZokResult r = run_zok({.args = c.args, .cwd = dir, .stdin_from_data = true, .signal_when_blocked = c.signal,
-                               .blocked_syscall = c.syscall, .stdin_stays_open = c.stdin_stays_open});
+        ZokResult r = run_zok({.args = c.args,
+                               .cwd = dir,
+                               .stdin_from_data = true,
+                               .signal_when_blocked = c.signal,
+                               .blocked_syscall = c.syscall,
+                               .stdin_stays_open = c.stdin_stays_open});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, "\nCtrl-break pressed\n");
     }

@@ -46,15 +46,15 @@ TEST(EveryFile, PlusStarDotStarAndTheRecursiveSearchesCollectMultiDotNames) {
     auto dir = scratch_directory("every-file");
     make_multi_dot_tree(dir / "src");
     const std::vector<std::string> top = {"Makefile", "a.out.h", "notes.2024.txt", "top.c"};
-    const std::vector<std::string> all = {"Makefile", "V1.2.3/deep.x.c", "V1.2.3/in.c", "a.out.h", "notes.2024.txt",
-                                          "top.c"};
+    const std::vector<std::string> all = {"Makefile", "V1.2.3/deep.x.c", "V1.2.3/in.c",
+                                          "a.out.h",  "notes.2024.txt",  "top.c"};
     const CollectCase cases[] = {
         {{"-x", "src/"}, top},
         {{"-x", "src/", "*.*"}, top},
         {{"-rx", "src/"}, all},
         {{"-rx", "src/", "*.*"}, all},
-        {{"-r2x", "src"}, {"SRC/Makefile", "SRC/V1.2.3/deep.x.c", "SRC/V1.2.3/in.c", "SRC/a.out.h",
-                           "SRC/notes.2024.txt", "SRC/top.c"}},
+        {{"-r2x", "src"},
+         {"SRC/Makefile", "SRC/V1.2.3/deep.x.c", "SRC/V1.2.3/in.c", "SRC/a.out.h", "SRC/notes.2024.txt", "SRC/top.c"}},
         {{"-r2x", "src/", "v1.2.3"}, {"V1.2.3/deep.x.c", "V1.2.3/in.c"}},
         // Every other pattern keeps the dot rule: "*" stops at the first dot.
         {{"-rx", "src/", "*.c"}, {"V1.2.3/in.c", "top.c"}},
@@ -162,8 +162,8 @@ TEST(RoundTrip, NamesFromFindOnStandardInput) {
     auto dir = scratch_directory("round-trip-find");
     make_long_name_tree(dir / "tree");
     std::string names = command_output("cd '" + (dir / "tree").string() + "' && find . -type f");
-    ZokResult add = run_zok({.args = {"a", "-x", "../arc"}, .cwd = dir / "tree", .stdin_from_data = true,
-                             .stdin_data = names});
+    ZokResult add =
+        run_zok({.args = {"a", "-x", "../arc"}, .cwd = dir / "tree", .stdin_from_data = true, .stdin_data = names});
     ASSERT_EQ(add.status, 0) << add.err;
     EXPECT_EQ(count_of(add.err, notice), 1u);
     std::vector<std::string> stored = members_of(dir);

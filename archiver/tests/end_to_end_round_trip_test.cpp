@@ -23,8 +23,8 @@ std::string random_bytes(std::size_t n, unsigned seed) {
 }
 
 std::string text_bytes(std::size_t n, unsigned seed) {
-    static const char* words[] = {"the ", "archive ", "member ", "header ", "level ", "window ", "code ", "tree ",
-                                  "match ", "literal ", "block ", "\n", "of ", "a ", "position "};
+    static const char* words[] = {"the ",   "archive ", "member ", "header ", "level ", "window ", "code ",    "tree ",
+                                  "match ", "literal ", "block ",  "\n",      "of ",    "a ",      "position "};
     std::mt19937 rng(seed);
     std::string out;
     while (out.size() < n) out += words[rng() % 15];
@@ -76,7 +76,8 @@ TEST_P(RoundTrip, AddTestExtractAndPrintGiveBackEveryByte) {
     ZokResult test = run_zok({.args = {"t", "arc"}, .cwd = dir});
     EXPECT_EQ(test.status, 0) << test.err;
     std::size_t ok = 0;
-    for (std::size_t at = test.err.find("Test OK"); at != std::string::npos; at = test.err.find("Test OK", at + 1)) ++ok;
+    for (std::size_t at = test.err.find("Test OK"); at != std::string::npos; at = test.err.find("Test OK", at + 1))
+        ++ok;
     EXPECT_EQ(ok, files.size());
 
     for (const char* command : {"e", "x"}) {

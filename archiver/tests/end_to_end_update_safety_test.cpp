@@ -61,7 +61,8 @@ Names members_of(const fs::path& dir, const std::string& archive) {
 std::string text(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::string out;
-    while (out.size() < n) out += "line " + std::to_string(random() % 5000) + " of text number " + std::to_string(seed) + "\n";
+    while (out.size() < n)
+        out += "line " + std::to_string(random() % 5000) + " of text number " + std::to_string(seed) + "\n";
     out.resize(n);
     return out;
 }
@@ -86,9 +87,9 @@ void clear_temporaries(const fs::path& dir) {
 struct Operation {
     char command;
     std::vector<std::string> args;
-    Names after;                                    // the members once it has run
-    std::map<std::string, std::string> contents;    // every member's data once it has run
-    std::string moved_file;                         // m: the file that goes into the archive
+    Names after;                                  // the members once it has run
+    std::map<std::string, std::string> contents;  // every member's data once it has run
+    std::string moved_file;                       // m: the file that goes into the archive
 };
 
 TEST(KillSafety, EveryKilledUpdateLeavesTheOldOrTheNewArchive) {
@@ -108,7 +109,7 @@ TEST(KillSafety, EveryKilledUpdateLeavesTheOldOrTheNewArchive) {
     std::map<char, double> seconds_taken{{'a', 0.5}, {'u', 0.5}, {'m', 0.5}, {'d', 0.5}, {'e', 0.5}};
     int kills = 0;
     for (unsigned round = 1; kills < 52 && round < 200; ++round) {
-        Operation op{"aumde"[round % 5], {}, members, contents, {}};
+        Operation op{"aumde" [round % 5], {}, members, contents, {}};
         std::string name;
         switch (op.command) {
         case 'a':
@@ -172,7 +173,8 @@ TEST(KillSafety, EveryKilledUpdateLeavesTheOldOrTheNewArchive) {
             ASSERT_EQ(r.status, 0) << what << " run again: " << r.err;
             seconds_taken[op.command] = std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
         } else if (!killed) {
-            seconds_taken[op.command] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            seconds_taken[op.command] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
         ASSERT_EQ(members_of(dir, "arc"), op.after) << what;
         EXPECT_TRUE(temporaries_in(dir).empty()) << what;

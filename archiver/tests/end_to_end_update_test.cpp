@@ -39,7 +39,8 @@ TEST(Update, FreezingLineShowsTicksThenTheRatio) {
     put(dir / "README.TXT", text(20000), older);
     ZokResult r = run_zok({.args = {"a", "arc", "README.TXT"}, .cwd = dir});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "\nCreating archive : arc.LZH\n\n\rFreezing README.TXT   ...\rFreezing README.TXT   ooo\r==>   2%\n");
+    EXPECT_EQ(r.err,
+              "\nCreating archive : arc.LZH\n\n\rFreezing README.TXT   ...\rFreezing README.TXT   ooo\r==>   2%\n");
     EXPECT_EQ(r.out, "README.TXT\n") << "standard output is redirected: the names go there";
 
     ZokResult n1 = run_zok({.args = {"a", "-n1", "arc", "README.TXT"}, .cwd = dir});
@@ -55,7 +56,9 @@ TEST(Update, LongNamesShowItemNumbers) {
     put(dir / "SUB" / "B.TXT", "b", older);
     ZokResult r = run_zok({.args = {"u", "-l", "-x", "arc", "SUB/*.*"}, .cwd = dir});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("[1/2] SUB/A.TXT\n\r  Freezing .\r  Freezing o\r  Freezing c\r  ==> 100%\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[1/2] SUB/A.TXT\n\r  Freezing .\r  Freezing o\r  Freezing c\r  ==> 100%\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("[2/2] SUB/B.TXT\n"), std::string::npos);
     ZokResult l2 = run_zok({.args = {"a", "-l2", "-x", "arc", "SUB/A.TXT"}, .cwd = dir});
     EXPECT_NE(l2.err.find("] SUB/A.TXT\n"), std::string::npos) << "-l2 shows the name as found on disk";
@@ -104,9 +107,7 @@ TEST(Update, FileOf4GiBIsRefusedAndTheArchiveStays) {
     put(dir / "A.TXT", "a", older);
     ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT"}, .cwd = dir}).status, 0);
     Bytes archived = read_file((dir / "arc.LZH").string());
-    {
-        std::ofstream(dir / "HUGE.BIN");
-    }
+    { std::ofstream(dir / "HUGE.BIN"); }
     fs::resize_file(dir / "HUGE.BIN", std::uintmax_t{1} << 32);
     ZokResult r = run_zok({.args = {"a", "arc", "HUGE.BIN"}, .cwd = dir});
     EXPECT_EQ(r.status, 2);

@@ -51,7 +51,8 @@ TEST(MemberHeader, EveryLevelReadsBackWhatWasBuilt) {
                 EXPECT_EQ(header.header_size, built.header_size);
                 EXPECT_EQ(header.data_offset(), built.header_size);
                 EXPECT_EQ(archive.stream.tell(), built.header_size);
-                bool extended = level == 2 || (level == 1 && (name.find('/') != std::string::npos || attribute != 0x20));
+                bool extended =
+                    level == 2 || (level == 1 && (name.find('/') != std::string::npos || attribute != 0x20));
                 EXPECT_EQ(header.header_crc_position.has_value(), extended);
                 EXPECT_EQ(read_member_header(archive.stream, header, TimeZone{}), HeaderRead::end);
             }
@@ -222,8 +223,10 @@ TEST(MemberHeader, DamagedHeaders) {
         {"level 2 below its fixed part", level2, [](Bytes& b) { put16(b, 0, 25); }, HeaderRead::damaged},
         {"level 2 above the buffer", level2, [](Bytes& b) { put16(b, 0, 4097); }, HeaderRead::damaged},
         {"level-2 chain past the header", level2, [](Bytes& b) { put16(b, 24, 0xFFFF); }, HeaderRead::damaged},
-        {"level-1 extended header of 2 bytes", level1, [](Bytes& b) { put16(b, level1_chain, 2); }, HeaderRead::damaged},
-        {"level-1 chain past the buffer", level1, [](Bytes& b) { put16(b, level1_chain, 0xFFFF); }, HeaderRead::damaged},
+        {"level-1 extended header of 2 bytes", level1, [](Bytes& b) { put16(b, level1_chain, 2); },
+         HeaderRead::damaged},
+        {"level-1 chain past the buffer", level1, [](Bytes& b) { put16(b, level1_chain, 0xFFFF); },
+         HeaderRead::damaged},
         {"name beyond the header", level0,
          [](Bytes& b) {
              b[21] = 200;

@@ -15,17 +15,17 @@ TEST(Multibyte, CharacterLengthByEncoding) {
         std::size_t length;
     } cases[] = {
         {"A", 0, NameEncoding::utf8, 1},
-        {"\xC3\xA4", 0, NameEncoding::utf8, 2},             // ä
-        {"\xE8\xA1\xA8", 0, NameEncoding::utf8, 3},         // 表
-        {"\xF0\x9F\x98\x80", 0, NameEncoding::utf8, 4},     // an emoji
-        {"\xE8\xA1", 0, NameEncoding::utf8, 1},             // cut short
-        {"\xC3/", 0, NameEncoding::utf8, 1},                // no continuation
-        {"\x95\x5C", 0, NameEncoding::shift_jis, 2},        // 表 in Shift_JIS
+        {"\xC3\xA4", 0, NameEncoding::utf8, 2},          // ä
+        {"\xE8\xA1\xA8", 0, NameEncoding::utf8, 3},      // 表
+        {"\xF0\x9F\x98\x80", 0, NameEncoding::utf8, 4},  // an emoji
+        {"\xE8\xA1", 0, NameEncoding::utf8, 1},          // cut short
+        {"\xC3/", 0, NameEncoding::utf8, 1},             // no continuation
+        {"\x95\x5C", 0, NameEncoding::shift_jis, 2},     // 表 in Shift_JIS
         {"\xE0\x40", 0, NameEncoding::shift_jis, 2},
         {"\xFD\x41", 0, NameEncoding::shift_jis, 2},
-        {"\xB1\x5C", 0, NameEncoding::shift_jis, 1},        // half-width katakana
+        {"\xB1\x5C", 0, NameEncoding::shift_jis, 1},  // half-width katakana
         {"\xFF/", 0, NameEncoding::shift_jis, 1},
-        {"\x95", 0, NameEncoding::shift_jis, 1},            // lead byte at the end
+        {"\x95", 0, NameEncoding::shift_jis, 1},  // lead byte at the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

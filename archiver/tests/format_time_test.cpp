@@ -22,7 +22,7 @@ TEST(TimeZone, ParsesNameHoursWestAndDaylightName) {
         std::int32_t west;
         bool dst;
     } cases[] = {
-        {"GMT0", 0, false}, {"EST5EDT", 5 * 3600, true}, {"JST-9", -9 * 3600, false},
+        {"GMT0", 0, false},         {"EST5EDT", 5 * 3600, true}, {"JST-9", -9 * 3600, false},
         {"CET-1CEST", -3600, true}, {"PST+8", 8 * 3600, false},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,8 @@ TEST(ManyFiles, SixtyFiveThousandFilesAndMembers) {
     ZokResult t = run_zok({.args = {"t", "-n2", "arc"}, .cwd = dir});
     EXPECT_EQ(t.status, 0) << t.err;
     ZokResult l = run_zok({.args = {"l", "arc"}, .cwd = dir});
-    EXPECT_NE(l.out.find("\n   65536 files       65536     65536 100.0% "), std::string::npos) << l.out.substr(l.out.size() - 200);
+    EXPECT_NE(l.out.find("\n   65536 files       65536     65536 100.0% "), std::string::npos)
+        << l.out.substr(l.out.size() - 200);
     ZokResult e = run_zok({.args = {"e", "-n2", "-m", "arc", "out/"}, .cwd = dir});
     EXPECT_EQ(e.status, 0) << e.err;
     std::size_t extracted = 0;

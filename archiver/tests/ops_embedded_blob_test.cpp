@@ -14,14 +14,16 @@ using namespace zok::test;
 namespace fs = std::filesystem;
 
 void write_bytes(const std::string& path, const Bytes& data) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 // Runs lzh_pack on `input` and reads the blob back out of the C++ source it writes.
 Bytes pack(const Bytes& input, bool crlf, const std::string& symbol = "packed_text") {
     const std::string in = scratch_path("input"), out = scratch_path("blob.cpp");
     write_bytes(in, input);
-    const std::string command = std::string(LZH_PACK_BINARY) + (crlf ? " --crlf " : " ") + in + " " + out + " " + symbol;
+    const std::string command =
+        std::string(LZH_PACK_BINARY) + (crlf ? " --crlf " : " ") + in + " " + out + " " + symbol;
     EXPECT_EQ(std::system(command.c_str()), 0);
     const Bytes source_bytes = read_file(out);
     const std::string source(source_bytes.begin(), source_bytes.end());
@@ -59,7 +61,8 @@ TEST(Blob, TextLinesBecomeCrLfWithoutAFinalLineEnd) {
         {"no final line end", "no final line end"},
         {"\n", ""},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(expand_to_file(pack(bytes_of(text), true)), bytes_of(expected)) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(expand_to_file(pack(bytes_of(text), true)), bytes_of(expected)) << text;
 }
 
 TEST(Blob, HeaderGivesBothSizes) {

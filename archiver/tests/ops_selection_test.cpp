@@ -20,14 +20,28 @@ struct WildcardCase {
 
 TEST(MatchWildcard, SelectsAsDosPatternsDo) {
     const WildcardCase cases[] = {
-        {"*.C", "MAIN.C", true},       {"*.C", "MAIN.CPP", false},  {"*", "MAKEFILE", true},
-        {"*", "MAIN.C", false},        {"+", "MAIN.C", true},       {"+", "MAKEFILE", true},
-        {"*.*", "MAKEFILE", true},     {"*.*", "MAIN.C", true},     {"?AIN.C", "MAIN.C", true},
-        {"M??N.C", "MAN.C", false},    {"main.c", "MAIN.C", true},  {"+", "SRC/MAIN.C", false},
-        {"SRC/*.C", "SRC/A.C", true},  {"*.*", ".profile", true},   {"A?.TXT", "A.TXT", true},
+        {"*.C", "MAIN.C", true},
+        {"*.C", "MAIN.CPP", false},
+        {"*", "MAKEFILE", true},
+        {"*", "MAIN.C", false},
+        {"+", "MAIN.C", true},
+        {"+", "MAKEFILE", true},
+        {"*.*", "MAKEFILE", true},
+        {"*.*", "MAIN.C", true},
+        {"?AIN.C", "MAIN.C", true},
+        {"M??N.C", "MAN.C", false},
+        {"main.c", "MAIN.C", true},
+        {"+", "SRC/MAIN.C", false},
+        {"SRC/*.C", "SRC/A.C", true},
+        {"*.*", ".profile", true},
+        {"A?.TXT", "A.TXT", true},
         // A name part "*.*" is every name; every other pattern keeps the dot rule.
-        {"*.*", "a.out.h", true},      {"*.*", "v1.2.3", true},     {"SRC/*.*", "SRC/x.tar.gz", true},
-        {"*.C", "A.OUT.C", false},     {"*.*.C", "A.OUT.C", true},  {"A*.*", "A.OUT.H", false},
+        {"*.*", "a.out.h", true},
+        {"*.*", "v1.2.3", true},
+        {"SRC/*.*", "SRC/x.tar.gz", true},
+        {"*.C", "A.OUT.C", false},
+        {"*.*.C", "A.OUT.C", true},
+        {"A*.*", "A.OUT.H", false},
         {"*.*/X", "A.B.C/X", false},
     };
     for (const auto& c : cases)
@@ -39,11 +53,11 @@ TEST(MatchWildcard, SelectsAsDosPatternsDo) {
 
 TEST(MemberNames, StoredNamesNeverClimb) {
     const std::pair<const char*, const char*> cases[] = {
-        {"SRC/MAIN.C", "SRC/MAIN.C"},     {"/USR/INCLUDE/A.H", "USR/INCLUDE/A.H"},
-        {"./SRC/x.c", "SRC/x.c"},         {"../A/x.c", "A/x.c"},
-        {"../../x.c", "x.c"},             {"A/./B/../C/x.c", "A/B/C/x.c"},
-        {"SRC//x.c", "SRC/x.c"},          {"long.name.text/file+1.tar.gz", "long.name.text/file+1.tar.gz"},
-        {".profile", ".profile"},         {"..x/...", "..x/..."},
+        {"SRC/MAIN.C", "SRC/MAIN.C"}, {"/USR/INCLUDE/A.H", "USR/INCLUDE/A.H"},
+        {"./SRC/x.c", "SRC/x.c"},     {"../A/x.c", "A/x.c"},
+        {"../../x.c", "x.c"},         {"A/./B/../C/x.c", "A/B/C/x.c"},
+        {"SRC//x.c", "SRC/x.c"},      {"long.name.text/file+1.tar.gz", "long.name.text/file+1.tar.gz"},
+        {".profile", ".profile"},     {"..x/...", "..x/..."},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(relative_stored_name(in), out) << in;
 }

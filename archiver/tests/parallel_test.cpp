@@ -164,8 +164,8 @@ TEST(Parallel, ExtractingOntoAFullDiskSkipsWhatOneWorkerSkips) {
         if (::geteuid() != 0 ||
             std::system(("mount -t tmpfs -o size=320k tmpfs " + out.string() + " 2>/dev/null").c_str()) != 0)
             GTEST_SKIP() << "needs root to mount a small file system";
-        results[workers] = run_zok(
-            {.args = {"e", "-m", "ARC", out.string() + "/"}, .cwd = source, .env = {{"ZOK_WORKERS", workers}}});
+        results[workers] =
+            run_zok({.args = {"e", "-m", "ARC", out.string() + "/"}, .cwd = source, .env = {{"ZOK_WORKERS", workers}}});
         extracted[workers] = names_in(out);
         std::system(("umount " + out.string()).c_str());
     }

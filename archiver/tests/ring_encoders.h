@@ -11,9 +11,9 @@ namespace zok::test {
 
 struct RingToken {
     bool literal;
-    std::uint8_t byte;     // literal
-    unsigned position;     // match: absolute ring position
-    unsigned length;       // match
+    std::uint8_t byte;  // literal
+    unsigned position;  // match: absolute ring position
+    unsigned length;    // match
 };
 
 inline RingToken literal(std::uint8_t b) { return {true, b, 0, 0}; }
@@ -70,7 +70,8 @@ inline std::vector<RingToken> greedy_ring_parse(const std::vector<std::uint8_t>&
             tokens.push_back(literal(t.byte));
             ++at;
         } else {
-            tokens.push_back(match_at(static_cast<unsigned>((at - t.distance + m.first_write) % m.ring_size), t.length));
+            tokens.push_back(
+                match_at(static_cast<unsigned>((at - t.distance + m.first_write) % m.ring_size), t.length));
             at += t.length;
         }
     }

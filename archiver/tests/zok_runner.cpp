@@ -134,8 +134,8 @@ ZokResult run_zok(const ZokCall& call) {
 
 std::filesystem::path scratch_directory(const std::string& name) {
     const char* base = std::getenv("TEST_TMPDIR");
-    std::filesystem::path dir = std::filesystem::path(base != nullptr ? base : "/tmp") /
-                                ("zok-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::path dir =
+        std::filesystem::path(base != nullptr ? base : "/tmp") / ("zok-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

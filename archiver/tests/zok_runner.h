@@ -12,16 +12,16 @@ namespace zok::test {
 struct ZokCall {
     std::vector<std::string> args;
     std::filesystem::path cwd;
-    std::map<std::string, std::string> env;   // ZOK, ZOKER, TMP and TZ are unset unless given
-    std::vector<std::string> answers;          // typed at the terminal, one per question
-    bool stdin_from_data = false;              // standard input is `stdin_data` instead of the terminal
+    std::map<std::string, std::string> env;  // ZOK, ZOKER, TMP and TZ are unset unless given
+    std::vector<std::string> answers;        // typed at the terminal, one per question
+    bool stdin_from_data = false;            // standard input is `stdin_data` instead of the terminal
     std::string stdin_data;
-    bool no_terminal = false;                  // no controlling terminal at all
-    int signal_after_text = 0;                 // send this signal once `signal_text` shows on stderr
+    bool no_terminal = false;   // no controlling terminal at all
+    int signal_after_text = 0;  // send this signal once `signal_text` shows on stderr
     std::string signal_text;
-    int signal_when_blocked = 0;               // send this signal once zok sleeps in `blocked_syscall`
-    long blocked_syscall = 0;                  // a number from <sys/syscall.h>
-    bool stdin_stays_open = false;             // the writing end of `stdin_data` stays open until zok ends
+    int signal_when_blocked = 0;    // send this signal once zok sleeps in `blocked_syscall`
+    long blocked_syscall = 0;       // a number from <sys/syscall.h>
+    bool stdin_stays_open = false;  // the writing end of `stdin_data` stays open until zok ends
 };
 
 struct ZokResult {

@@ -21,8 +21,7 @@ const QString kClass = QStringLiteral("J8TESTENDPOINT");
 
 class Endpoint : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         runtime_ = fs::temp_directory_path() / ("j8-endpoint-" + std::to_string(::getpid()));
         fs::create_directories(runtime_);
         fs::permissions(runtime_, fs::perms::owner_all);
@@ -36,22 +35,19 @@ protected:
         server_->SetClosedHandler([this](SenderId sender) { closed_.push_back(sender); });
         ASSERT_EQ(server_->Listen(), MessageServer::ListenResult::Listening);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         server_.reset();
         fs::remove_all(runtime_);
     }
 
     // The client blocks, so it runs beside the server's event loop.
-    void RunClient(const std::function<void()>& client)
-    {
+    void RunClient(const std::function<void()>& client) {
         std::atomic<bool> done = false;
         std::thread thread([&] {
             client();
             done = true;
         });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         thread.join();
         QCoreApplication::processEvents();
     }
@@ -63,8 +59,7 @@ protected:
     std::vector<SenderId> closed_;
 };
 
-TEST_F(Endpoint, MessagesAreAnsweredInOrderOnOneConnection)
-{
+TEST_F(Endpoint, MessagesAreAnsweredInOrderOnOneConnection) {
     std::vector<std::optional<std::uint32_t>> answers;
     RunClient([&] {
         MessageClient client(kClass);
@@ -79,8 +74,7 @@ TEST_F(Endpoint, MessagesAreAnsweredInOrderOnOneConnection)
     EXPECT_EQ(received_[1].payload, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
-TEST_F(Endpoint, SendersAreToldApartAndTheirClosingIsReported)
-{
+TEST_F(Endpoint, SendersAreToldApartAndTheirClosingIsReported) {
     RunClient([&] {
         MessageClient first(kClass);
         ASSERT_TRUE(first.Connect());
@@ -92,8 +86,7 @@ TEST_F(Endpoint, SendersAreToldApartAndTheirClosingIsReported)
         }
         first.Send({0x040D, 0, 0, {}});
     });
-    for (int i = 0; i < 50 && closed_.size() < 2; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 50 && closed_.size() < 2; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(senders_.size(), 3u);
     EXPECT_EQ(senders_[0], senders_[2]);
     EXPECT_NE(senders_[0], senders_[1]);
@@ -103,8 +96,7 @@ TEST_F(Endpoint, SendersAreToldApartAndTheirClosingIsReported)
     EXPECT_EQ(closed_, open);
 }
 
-TEST_F(Endpoint, SecondServerFindsTheFirstRunning)
-{
+TEST_F(Endpoint, SecondServerFindsTheFirstRunning) {
     bool another = false;
     RunClient([&] {
         MessageServer second(kClass);
@@ -113,8 +105,7 @@ TEST_F(Endpoint, SecondServerFindsTheFirstRunning)
     EXPECT_TRUE(another);
 }
 
-TEST_F(Endpoint, StaleSocketFileIsReplaced)
-{
+TEST_F(Endpoint, StaleSocketFileIsReplaced) {
     server_.reset();
     const fs::path stale = fs::path(EndpointPath(kClass).toStdString());
     std::ofstream(stale.string()) << "stale";
@@ -122,8 +113,7 @@ TEST_F(Endpoint, StaleSocketFileIsReplaced)
     EXPECT_EQ(fresh.Listen(), MessageServer::ListenResult::Listening);
 }
 
-TEST_F(Endpoint, OversizedFrameClosesTheConnectionUnanswered)
-{
+TEST_F(Endpoint, OversizedFrameClosesTheConnectionUnanswered) {
     bool closed = false;
     RunClient([&] {
         QLocalSocket socket;
@@ -141,8 +131,7 @@ TEST_F(Endpoint, OversizedFrameClosesTheConnectionUnanswered)
     EXPECT_TRUE(received_.empty());
 }
 
-TEST_F(Endpoint, GarbageIsReadAsFramesOfUnknownMessages)
-{
+TEST_F(Endpoint, GarbageIsReadAsFramesOfUnknownMessages) {
     std::optional<std::uint32_t> answer;
     RunClient([&] {
         MessageClient client(kClass);
@@ -157,14 +146,12 @@ TEST_F(Endpoint, GarbageIsReadAsFramesOfUnknownMessages)
     EXPECT_EQ(received_[0].message, 0xBEEF);
 }
 
-TEST_F(Endpoint, SocketIsForThisUserOnly)
-{
+TEST_F(Endpoint, SocketIsForThisUserOnly) {
     const auto perms = fs::status(EndpointPath(kClass).toStdString()).permissions();
     EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
-TEST(EndpointClient, NoServerIsAClearError)
-{
+TEST(EndpointClient, NoServerIsAClearError) {
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(fs::temp_directory_path().string()));
     MessageClient client(QStringLiteral("J8NOBODYLISTENS"));
     EXPECT_FALSE(client.Connect());

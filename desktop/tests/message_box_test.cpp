@@ -11,8 +11,7 @@
 namespace desktop {
 namespace {
 
-TEST(QtMessageBox, IsWideEnoughForItsWholeCaption)
-{
+TEST(QtMessageBox, IsWideEnoughForItsWholeCaption) {
     const QString caption = QStringLiteral("Wecker: Fehler bei Programmausführung!");
     int boxWidth = 0;
     int captionWidth = 0;

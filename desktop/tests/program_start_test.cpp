@@ -14,18 +14,15 @@ namespace fs = std::filesystem;
 
 class ProgramStart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("j8-start-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("j8-start-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Make(const std::string& name, const std::string& content, fs::perms perms)
-    {
+    std::string Make(const std::string& name, const std::string& content, fs::perms perms) {
         const fs::path path = dir_ / name;
         std::ofstream(path) << content;
         fs::permissions(path, perms);
@@ -40,8 +37,7 @@ protected:
 constexpr auto kExecutable = fs::perms::owner_all;
 constexpr auto kReadable = fs::perms::owner_read | fs::perms::owner_write;
 
-TEST_F(ProgramStart, FileWordsAreFoundIgnoringCaseThenWithExe)
-{
+TEST_F(ProgramStart, FileWordsAreFoundIgnoringCaseThenWithExe) {
     Make("Prog", "", kExecutable);
     Make("TOOL.exe", "", kExecutable);
     Make("both", "", kExecutable);
@@ -52,11 +48,7 @@ TEST_F(ProgramStart, FileWordsAreFoundIgnoringCaseThenWithExe)
         std::string program;
     };
     const Case cases[] = {
-        {"/prog", "/Prog"},
-        {"/PROG", "/Prog"},
-        {"/tool", "/TOOL.exe"},
-        {"/Tool.EXE", "/TOOL.exe"},
-        {"/both", "/both"},
+        {"/prog", "/Prog"}, {"/PROG", "/Prog"}, {"/tool", "/TOOL.exe"}, {"/Tool.EXE", "/TOOL.exe"}, {"/both", "/both"},
     };
     for (const Case& c : cases) {
         const ResolvedCommand resolved = ResolveCommand(Dir() + c.word + " one\ttwo");
@@ -67,8 +59,7 @@ TEST_F(ProgramStart, FileWordsAreFoundIgnoringCaseThenWithExe)
     }
 }
 
-TEST_F(ProgramStart, ErrorCodesOfWinExec)
-{
+TEST_F(ProgramStart, ErrorCodesOfWinExec) {
     Make("plain.txt", "", kReadable);
     struct Case {
         std::string line;
@@ -82,8 +73,7 @@ TEST_F(ProgramStart, ErrorCodesOfWinExec)
         {Dir() + "/nodir/prog", kStartPathNotFound},
         {Dir() + "/plain.txt/prog", kStartPathNotFound},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ResolveCommand(c.line).error, c.code) << '"' << c.line << '"';
+    for (const Case& c : cases) EXPECT_EQ(ResolveCommand(c.line).error, c.code) << '"' << c.line << '"';
 
     SpawnStarter starter;
     EXPECT_EQ(starter.Start(Dir() + "/plain.txt"), kStartBadExe);
@@ -91,8 +81,7 @@ TEST_F(ProgramStart, ErrorCodesOfWinExec)
     EXPECT_EQ(starter.Start(Dir() + "/missing"), kStartFileNotFound);
 }
 
-TEST_F(ProgramStart, BareWordsGoThroughPathAndNotepadOpensTheFile)
-{
+TEST_F(ProgramStart, BareWordsGoThroughPathAndNotepadOpensTheFile) {
     const ResolvedCommand bare = ResolveCommand("true now");
     EXPECT_EQ(bare.program, "true");
     EXPECT_TRUE(bare.searchPath);
@@ -106,8 +95,7 @@ TEST_F(ProgramStart, BareWordsGoThroughPathAndNotepadOpensTheFile)
     }
 }
 
-TEST_F(ProgramStart, StartedProgramReallyRunsWithItsArguments)
-{
+TEST_F(ProgramStart, StartedProgramReallyRunsWithItsArguments) {
     Make("Mark.sh", "#!/bin/sh\necho \"$1 $2\" > \"$3\"\n", kExecutable);
     const fs::path out = dir_ / "out.txt";
     SpawnStarter starter;

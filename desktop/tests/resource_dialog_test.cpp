@@ -20,8 +20,7 @@ constexpr ControlTemplate kControls[] = {
 };
 constexpr DialogTemplate kDialog = {u"Probe", u"Helv", 8, 10, 20, 120, 60, kControls};
 
-TEST(ResourceDialog, ControlsArePlacedInDialogUnitsOfTheDialogFont)
-{
+TEST(ResourceDialog, ControlsArePlacedInDialogUnitsOfTheDialogFont) {
     ResourceDialog dialog(kDialog, nullptr);
     const DialogUnits units(dialog.font());
     ASSERT_GT(units.BaseWidth(), 0);
@@ -29,8 +28,8 @@ TEST(ResourceDialog, ControlsArePlacedInDialogUnitsOfTheDialogFont)
     EXPECT_EQ(dialog.size(), units.ToPixels(0, 0, 120, 60).size());
     QWidget* edit = dialog.Control(10);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->geometry(), QRect((28 * units.BaseWidth() + 2) / 4, units.BaseHeight(),
-                                      20 * units.BaseWidth(), (12 * units.BaseHeight() + 4) / 8));
+    EXPECT_EQ(edit->geometry(), QRect((28 * units.BaseWidth() + 2) / 4, units.BaseHeight(), 20 * units.BaseWidth(),
+                                      (12 * units.BaseHeight() + 4) / 8));
     auto* ok = qobject_cast<QPushButton*>(dialog.Control(IDOK));
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
@@ -39,8 +38,7 @@ TEST(ResourceDialog, ControlsArePlacedInDialogUnitsOfTheDialogFont)
     EXPECT_EQ(label->buddy(), edit);
 }
 
-TEST(ResourceDialog, TransferRecordFillsAndReadsTheControls)
-{
+TEST(ResourceDialog, TransferRecordFillsAndReadsTheControls) {
     std::u16string text = u"abcdefgh";
     std::uint16_t yes = 1;
     const TransferField record[] = {{10, &text}, {11, &yes}};

@@ -21,15 +21,13 @@ constexpr ControlTemplate kControls[] = {
 };
 constexpr DialogTemplate kDialog = {u"Probe", u"Helv", 8, 0, 0, 100, 60, kControls};
 
-QRect Units(const QWidget& dialog, int x, int y, int cx, int cy)
-{
+QRect Units(const QWidget& dialog, int x, int y, int cx, int cy) {
     return DialogUnits(dialog.font()).ToPixels(x, y, cx, cy);
 }
 
 // A one-line text grows to the right and pushes what is beside it; a wrapped
 // text grows downwards and pushes what is below it; the dialog grows with them.
-TEST(TextFit, ControlsGrowUntilTheirTextsFitAndPushTheirNeighbours)
-{
+TEST(TextFit, ControlsGrowUntilTheirTextsFitAndPushTheirNeighbours) {
     ResourceDialog dialog(kDialog, nullptr);
     dialog.show();
     const QWidget* title = dialog.Control(1);
@@ -55,8 +53,7 @@ TEST(TextFit, ControlsGrowUntilTheirTextsFitAndPushTheirNeighbours)
 }
 
 // Texts that fit leave the resource's layout exactly as it is.
-TEST(TextFit, FittingTextsChangeNothing)
-{
+TEST(TextFit, FittingTextsChangeNothing) {
     constexpr ControlTemplate kRoomy[] = {{1, ControlKind::LeftText, u"Kurz", 4, 4, 80, 10}};
     ResourceDialog dialog({u"", u"Helv", 8, 0, 0, 100, 30, kRoomy}, nullptr);
     dialog.show();

@@ -7,21 +7,16 @@
 namespace inskit {
 
 // The consoles are ours; one still open goes with us.
-ConsoleArchiver::~ConsoleArchiver()
-{
-    for (const QPointer<ConsoleWindow>& window : windows_)
-        delete window.data();
+ConsoleArchiver::~ConsoleArchiver() {
+    for (const QPointer<ConsoleWindow>& window : windows_) delete window.data();
 }
 
-unsigned ConsoleArchiver::Start(std::string_view commandLine)
-{
+unsigned ConsoleArchiver::Start(std::string_view commandLine) {
     const desktop::ResolvedCommand command = desktop::ResolveCommand(commandLine);
-    if (command.error != desktop::kStartSucceeded)
-        return command.error;
+    if (command.error != desktop::kStartSucceeded) return command.error;
     auto process = std::make_unique<PtyProcess>(command.program, command.arguments, command.searchPath,
                                                 ConsoleWindow::kRows, ConsoleWindow::kColumns);
-    if (!process->Started())
-        return desktop::StartErrorOf(process->Error());
+    if (!process->Started()) return desktop::StartErrorOf(process->Error());
     const QString program = QString::fromStdString(command.program);
     auto* window = new ConsoleWindow(std::move(process), program.mid(program.lastIndexOf(QLatin1Char('/')) + 1));
     window->show();
@@ -29,39 +24,28 @@ unsigned ConsoleArchiver::Start(std::string_view commandLine)
     return desktop::kStartSucceeded;
 }
 
-bool ConsoleArchiver::Running()
-{
+bool ConsoleArchiver::Running() {
     for (const QPointer<ConsoleWindow>& window : windows_)
-        if (window && window->ProgramRunning())
-            return true;
+        if (window && window->ProgramRunning()) return true;
     return false;
 }
 
-bool ConsoleArchiver::WindowsOpen() const
-{
+bool ConsoleArchiver::WindowsOpen() const {
     for (const QPointer<ConsoleWindow>& window : windows_)
-        if (window)
-            return true;
+        if (window) return true;
     return false;
 }
 
-void ConsoleArchiver::HoldWindows()
-{
+void ConsoleArchiver::HoldWindows() {
     for (const QPointer<ConsoleWindow>& window : windows_)
-        if (window)
-            window->Hold();
+        if (window) window->Hold();
 }
 
-void ConsoleArchiver::ReleaseWindows()
-{
+void ConsoleArchiver::ReleaseWindows() {
     for (const QPointer<ConsoleWindow>& window : windows_)
-        if (window)
-            window->Release();
+        if (window) window->Release();
 }
 
-ConsoleWindow* ConsoleArchiver::LatestWindow() const
-{
-    return windows_.empty() ? nullptr : windows_.back().data();
-}
+ConsoleWindow* ConsoleArchiver::LatestWindow() const { return windows_.empty() ? nullptr : windows_.back().data(); }
 
 }  // namespace inskit

@@ -33,8 +33,7 @@ constexpr std::array<std::pair<int, ConsoleKey>, 9> kKeys = {{
 ConsoleWindow::ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString& title)
     : QWidget(nullptr, Qt::Window), process_(std::move(process)),
       screen_(kRows, kColumns, [this](std::string_view bytes) { SendKeys(bytes); }),
-      notifier_(new QSocketNotifier(process_->Master(), QSocketNotifier::Read, this)), watch_(new QTimer(this))
-{
+      notifier_(new QSocketNotifier(process_->Master(), QSocketNotifier::Read, this)), watch_(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -48,14 +47,12 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString&
 
 ConsoleWindow::~ConsoleWindow() = default;
 
-QSize ConsoleWindow::CellSize() const
-{
+QSize ConsoleWindow::CellSize() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(QLatin1Char('M')), metrics.height()};
 }
 
-void ConsoleWindow::ReadOutput()
-{
+void ConsoleWindow::ReadOutput() {
     std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t got = read(process_->Master(), buffer.data(), buffer.size());
@@ -64,17 +61,14 @@ void ConsoleWindow::ReadOutput()
             continue;
         }
         // EIO: every program on the terminal has closed it.
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
-            notifier_->setEnabled(false);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) notifier_->setEnabled(false);
         break;
     }
     update();
 }
 
-void ConsoleWindow::CheckProgram()
-{
-    if (process_->Running())
-        return;
+void ConsoleWindow::CheckProgram() {
+    if (process_->Running()) return;
     ReadOutput();
     watch_->stop();
     running_ = false;
@@ -84,38 +78,27 @@ void ConsoleWindow::CheckProgram()
     });
 }
 
-void ConsoleWindow::Hold()
-{
-    ++holds_;
-}
+void ConsoleWindow::Hold() { ++holds_; }
 
-void ConsoleWindow::Release()
-{
-    if (holds_ > 0)
-        --holds_;
+void ConsoleWindow::Release() {
+    if (holds_ > 0) --holds_;
     CloseWhenFree();
 }
 
-void ConsoleWindow::CloseWhenFree()
-{
-    if (closeDue_ && holds_ == 0)
-        close();
+void ConsoleWindow::CloseWhenFree() {
+    if (closeDue_ && holds_ == 0) close();
 }
 
-void ConsoleWindow::SendKeys(std::string_view bytes)
-{
+void ConsoleWindow::SendKeys(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(process_->Master(), bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-void ConsoleWindow::paintEvent(QPaintEvent*)
-{
+void ConsoleWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QSize cell = CellSize();
     const int ascent = QFontMetrics(font()).ascent();
@@ -138,8 +121,7 @@ void ConsoleWindow::paintEvent(QPaintEvent*)
     }
 }
 
-void ConsoleWindow::keyPressEvent(QKeyEvent* event)
-{
+void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
     for (const auto& [qtKey, key] : kKeys) {
         if (event->key() == qtKey) {
             screen_.TypeKey(key);
@@ -157,8 +139,7 @@ void ConsoleWindow::keyPressEvent(QKeyEvent* event)
 }
 
 // A DOS window with a running program could not be closed either.
-void ConsoleWindow::closeEvent(QCloseEvent* event)
-{
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
     if (running_)
         event->ignore();
     else

@@ -11,13 +11,11 @@
 namespace inskit {
 
 PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string>& arguments, bool searchPath,
-                       unsigned short rows, unsigned short columns)
-{
+                       unsigned short rows, unsigned short columns) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
+    for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     // The child reports a failed exec through this pipe; it closes on success.
@@ -44,8 +42,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
         dup2(slave, 0);
         dup2(slave, 1);
         dup2(slave, 2);
-        if (slave > 2)
-            close(slave);
+        if (slave > 2) close(slave);
         signal(SIGINT, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);
         if (searchPath)
@@ -67,8 +64,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
     }
     int failure = 0;
     ssize_t got = 0;
-    do
-        got = read(report[0], &failure, sizeof failure);
+    do got = read(report[0], &failure, sizeof failure);
     while (got < 0 && errno == EINTR);
     close(report[0]);
     if (got == sizeof failure) {
@@ -84,18 +80,13 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
 }
 
 // Closing the master hangs the terminal up, which ends a program still running.
-PtyProcess::~PtyProcess()
-{
-    if (master_ >= 0)
-        close(master_);
-    if (running_)
-        waitpid(pid_, nullptr, 0);
+PtyProcess::~PtyProcess() {
+    if (master_ >= 0) close(master_);
+    if (running_) waitpid(pid_, nullptr, 0);
 }
 
-bool PtyProcess::Running()
-{
-    if (running_ && waitpid(pid_, nullptr, WNOHANG) == pid_)
-        running_ = false;
+bool PtyProcess::Running() {
+    if (running_ && waitpid(pid_, nullptr, WNOHANG) == pid_) running_ = false;
     return running_;
 }
 

@@ -24,17 +24,10 @@ inline constexpr std::uint16_t DDE_ACK_POSITIVE = 0x8000;
 inline constexpr unsigned GMEM_MOVEABLE = 0x0002;
 inline constexpr unsigned GMEM_DDESHARE = 0x2000;
 
-constexpr LPARAM MAKELONG(std::uint16_t low, std::uint16_t high)
-{
+constexpr LPARAM MAKELONG(std::uint16_t low, std::uint16_t high) {
     return static_cast<LPARAM>(low) | static_cast<LPARAM>(high) << 16;
 }
-constexpr std::uint16_t LOWORD(LPARAM value)
-{
-    return static_cast<std::uint16_t>(value & 0xFFFF);
-}
-constexpr std::uint16_t HIWORD(LPARAM value)
-{
-    return static_cast<std::uint16_t>(value >> 16);
-}
+constexpr std::uint16_t LOWORD(LPARAM value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
+constexpr std::uint16_t HIWORD(LPARAM value) { return static_cast<std::uint16_t>(value >> 16); }
 
 }  // namespace inskit

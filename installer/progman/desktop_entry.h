@@ -16,7 +16,7 @@ std::string EscapeValue(std::string_view value);
 struct DesktopEntry {
     std::string name;
     std::vector<std::string> command;  // program and arguments
-    std::string workingDirectory;  // empty: none
+    std::string workingDirectory;      // empty: none
     std::optional<std::string> icon;
     std::string windowClass;  // empty: none
 };

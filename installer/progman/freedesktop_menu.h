@@ -18,8 +18,7 @@ public:
 
     bool CreateGroup(const std::string& name) override;
     bool ShowGroup(const std::string& name) override;
-    bool AddItem(const std::string& group, const std::string& commandLine,
-                 const std::string& title) override;
+    bool AddItem(const std::string& group, const std::string& commandLine, const std::string& title) override;
 
 private:
     void InstallIcon(const std::string& image, int size, const std::string& name) const;

@@ -6,11 +6,9 @@
 
 namespace inskit {
 
-std::string GroupIconXpm()
-{
+std::string GroupIconXpm() {
     std::string text = "/* XPM */\nstatic char* group_icon[] = {\n";
-    for (const char* line : appicon_xpm)
-        text += std::string("\"") + line + "\",\n";
+    for (const char* line : appicon_xpm) text += std::string("\"") + line + "\",\n";
     return text + "};\n";
 }
 

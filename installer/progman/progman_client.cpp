@@ -9,37 +9,26 @@ namespace inskit {
 namespace {
 
 // wvsprintf with one %s.
-std::string Format(std::string_view pattern, std::string_view argument)
-{
+std::string Format(std::string_view pattern, std::string_view argument) {
     std::string text(pattern);
     const std::size_t place = text.find("%s");
-    if (place != std::string::npos)
-        text.replace(place, 2, argument);
+    if (place != std::string::npos) text.replace(place, 2, argument);
     return text;
 }
 
-std::string ExecuteCommands(const std::string& dir)
-{
+std::string ExecuteCommands(const std::string& dir) {
     return Format(kCreateGroup, kGroupName) + std::string(kShowGroup) +
-           Format(kAddItem, dir + std::string(kCalendarItem)) +
-           Format(kAddItem, dir + std::string(kAlarmItem));
+           Format(kAddItem, dir + std::string(kCalendarItem)) + Format(kAddItem, dir + std::string(kAlarmItem));
 }
 
 }  // namespace
 
-ProgmanClient::ProgmanClient(WindowSystem& windows, desktop::MessageBoxes& boxes,
-                             InstallerSystem& system)
-    : windows_(windows), boxes_(boxes), system_(system), self_(windows.CreateWindowHandle(*this))
-{
-}
+ProgmanClient::ProgmanClient(WindowSystem& windows, desktop::MessageBoxes& boxes, InstallerSystem& system)
+    : windows_(windows), boxes_(boxes), system_(system), self_(windows.CreateWindowHandle(*this)) {}
 
-ProgmanClient::~ProgmanClient()
-{
-    windows_.DestroyWindow(self_);
-}
+ProgmanClient::~ProgmanClient() { windows_.DestroyWindow(self_); }
 
-void ProgmanClient::InitiateProgman()
-{
+void ProgmanClient::InitiateProgman() {
     PendingDde = WM_DDE_INITIATE;
     AtomTable& atoms = windows_.Atoms();
     const ATOM application = atoms.GlobalAddAtom(std::string(kProgman));
@@ -48,12 +37,10 @@ void ProgmanClient::InitiateProgman()
     atoms.GlobalDeleteAtom(application);
     atoms.GlobalDeleteAtom(topic);
     PendingDde = 0;
-    if (DdeServer == 0)
-        boxes_.Show(std::u16string(kNoDdeLink), std::u16string(kErrorCaption), kDdeErrorStyle);
+    if (DdeServer == 0) boxes_.Show(std::u16string(kNoDdeLink), std::u16string(kErrorCaption), kDdeErrorStyle);
 }
 
-void ProgmanClient::CreateProgramGroup(const std::string& dir)
-{
+void ProgmanClient::CreateProgramGroup(const std::string& dir) {
     bool sent = false;
     if (DdeServer != 0 && PendingDde == 0) {
         GlobalMemory& memory = windows_.Memory();
@@ -80,24 +67,20 @@ void ProgmanClient::CreateProgramGroup(const std::string& dir)
     }
 }
 
-void ProgmanClient::TerminateDde()
-{
+void ProgmanClient::TerminateDde() {
     const HWND server = DdeServer;
     DdeServer = 0;
-    if (windows_.IsWindow(server))
-        windows_.PostMessage(server, WM_DDE_TERMINATE, self_, 0);
+    if (windows_.IsWindow(server)) windows_.PostMessage(server, WM_DDE_TERMINATE, self_, 0);
 }
 
-void ProgmanClient::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+void ProgmanClient::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DDE_ACK)
         OnDdeAck(wParam, lParam);
     else if (message == WM_DDE_TERMINATE)
         OnDdeTerminate(wParam);
 }
 
-void ProgmanClient::OnDdeAck(WPARAM wParam, LPARAM lParam)
-{
+void ProgmanClient::OnDdeAck(WPARAM wParam, LPARAM lParam) {
     if (PendingDde == WM_DDE_INITIATE) {
         if (DdeServer == 0)
             DdeServer = wParam;
@@ -113,10 +96,8 @@ void ProgmanClient::OnDdeAck(WPARAM wParam, LPARAM lParam)
     }
 }
 
-void ProgmanClient::OnDdeTerminate(WPARAM wParam)
-{
-    if (wParam == DdeServer)
-        TerminateDde();
+void ProgmanClient::OnDdeTerminate(WPARAM wParam) {
+    if (wParam == DdeServer) TerminateDde();
 }
 
 }  // namespace inskit

@@ -17,41 +17,30 @@ struct CommandForm {
 // What the server understands: CreateGroup(name), ShowGroup(name, n), AddItem(command line, title).
 constexpr CommandForm kCommands[] = {{"CreateGroup", 1}, {"ShowGroup", 2}, {"AddItem", 2}};
 
-bool IsNumber(const std::string& text)
-{
+bool IsNumber(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
 }
 
-bool Is(const ProgmanCommand& command, const CommandForm& form)
-{
+bool Is(const ProgmanCommand& command, const CommandForm& form) {
     return strcasecmp(command.name.c_str(), form.name) == 0 && command.parameters.size() == form.parameters;
 }
 
-bool Known(const ProgmanCommand& command)
-{
-    if (command.parameters.front().empty())
-        return false;
-    if (Is(command, kCommands[1]))
-        return IsNumber(command.parameters[1]);
+bool Known(const ProgmanCommand& command) {
+    if (command.parameters.front().empty()) return false;
+    if (Is(command, kCommands[1])) return IsNumber(command.parameters[1]);
     return Is(command, kCommands[0]) || Is(command, kCommands[2]);
 }
 
 }  // namespace
 
 ProgmanServer::ProgmanServer(WindowSystem& windows, ProgramGroups& groups)
-    : windows_(windows), groups_(groups), self_(windows.CreateWindowHandle(*this))
-{
-}
+    : windows_(windows), groups_(groups), self_(windows.CreateWindowHandle(*this)) {}
 
-ProgmanServer::~ProgmanServer()
-{
-    windows_.DestroyWindow(self_);
-}
+ProgmanServer::~ProgmanServer() { windows_.DestroyWindow(self_); }
 
-void ProgmanServer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+void ProgmanServer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DDE_INITIATE && wParam != self_) {
         OnInitiate(wParam, lParam);
     } else if (message == WM_DDE_EXECUTE && wParam == client_) {
@@ -63,18 +52,14 @@ void ProgmanServer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // Atom 0 asks for any service or topic.
-bool ProgmanServer::Wanted(ATOM atom) const
-{
-    if (atom == 0)
-        return true;
+bool ProgmanServer::Wanted(ATOM atom) const {
+    if (atom == 0) return true;
     const auto name = windows_.Atoms().GetAtomName(atom);
     return name && strcasecmp(name->c_str(), std::string(kProgman).c_str()) == 0;
 }
 
-void ProgmanServer::OnInitiate(WPARAM client, LPARAM lParam)
-{
-    if (client_ != 0 || !Wanted(LOWORD(lParam)) || !Wanted(HIWORD(lParam)))
-        return;
+void ProgmanServer::OnInitiate(WPARAM client, LPARAM lParam) {
+    if (client_ != 0 || !Wanted(LOWORD(lParam)) || !Wanted(HIWORD(lParam))) return;
     client_ = client;
     AtomTable& atoms = windows_.Atoms();
     const ATOM application = atoms.GlobalAddAtom(std::string(kProgman));
@@ -82,8 +67,7 @@ void ProgmanServer::OnInitiate(WPARAM client, LPARAM lParam)
     windows_.SendMessage(client, WM_DDE_ACK, self_, MAKELONG(application, topic));
 }
 
-void ProgmanServer::OnExecute(WPARAM client, LPARAM lParam)
-{
+void ProgmanServer::OnExecute(WPARAM client, LPARAM lParam) {
     const HGLOBAL block = HIWORD(lParam);
     GlobalMemory& memory = windows_.Memory();
     const std::span<std::uint8_t> bytes = memory.GlobalLock(block);
@@ -96,10 +80,8 @@ void ProgmanServer::OnExecute(WPARAM client, LPARAM lParam)
         memory.GlobalFree(block);
 }
 
-bool ProgmanServer::Execute(const std::vector<ProgmanCommand>& commands)
-{
-    if (!std::all_of(commands.begin(), commands.end(), Known))
-        return false;
+bool ProgmanServer::Execute(const std::vector<ProgmanCommand>& commands) {
+    if (!std::all_of(commands.begin(), commands.end(), Known)) return false;
     for (const ProgmanCommand& command : commands) {
         const auto& p = command.parameters;
         bool done = false;
@@ -112,8 +94,7 @@ bool ProgmanServer::Execute(const std::vector<ProgmanCommand>& commands)
         } else if (!currentGroup_.empty()) {
             done = groups_.AddItem(currentGroup_, p[0], p[1]);
         }
-        if (!done)
-            return false;
+        if (!done) return false;
     }
     return true;
 }

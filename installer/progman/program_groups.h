@@ -10,8 +10,7 @@ public:
     virtual ~ProgramGroups() = default;
     virtual bool CreateGroup(const std::string& name) = 0;
     virtual bool ShowGroup(const std::string& name) = 0;
-    virtual bool AddItem(const std::string& group, const std::string& commandLine,
-                         const std::string& title) = 0;
+    virtual bool AddItem(const std::string& group, const std::string& commandLine, const std::string& title) = 0;
 };
 
 }  // namespace inskit

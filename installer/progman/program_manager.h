@@ -19,11 +19,9 @@ private:
     ProgmanServer server_;
 };
 
-inline std::unique_ptr<ProgramManager> ProgramManager::StartIfAvailable(WindowSystem& windows)
-{
+inline std::unique_ptr<ProgramManager> ProgramManager::StartIfAvailable(WindowSystem& windows) {
     std::string tool = FreedesktopMenu::FindTool();
-    if (tool.empty())
-        return nullptr;
+    if (tool.empty()) return nullptr;
     return std::make_unique<ProgramManager>(windows, std::move(tool));
 }
 

@@ -16,10 +16,8 @@ public:
     explicit Descriptor(int fd) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            close(fd_);
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
     }
     int Get() const { return fd_; }
 
@@ -27,14 +25,11 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
+bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -43,62 +38,45 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 
 }  // namespace
 
-std::string InstallerDir(const std::string& moduleFileName)
-{
+std::string InstallerDir(const std::string& moduleFileName) {
     std::string dir = moduleFileName.substr(0, moduleFileName.rfind('/') + 1);
-    if (!dir.ends_with('/'))
-        dir += '/';
+    if (!dir.ends_with('/')) dir += '/';
     return dir;
 }
 
-std::string DriveOf(const std::string& path)
-{
+std::string DriveOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool FileExists(const std::string& path)
-{
+bool FileExists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
-bool FileReady(const std::string& path)
-{
+bool FileReady(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
-bool MakeDirectory(const std::string& path)
-{
-    return mkdir(path.c_str(), 0777) == 0;
-}
+bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
 // Streams, so presets of any size are copied.
-void CopyPreset(const std::string& path)
-{
+void CopyPreset(const std::string& path) {
     const Descriptor in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0)
-        return;
+    if (in.Get() < 0) return;
     const std::string copy = path.substr(0, path.rfind('/') + 1) + std::string(kPresetCopyName);
     const Descriptor out(open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.Get() < 0)
-        return;
+    if (out.Get() < 0) return;
     std::array<char, 65536> buffer;
     for (;;) {
         const ssize_t got = read(in.Get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || !WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(got)))
-            return;
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || !WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(got))) return;
     }
 }
 
-void DeleteQuietly(const std::string& path)
-{
-    unlink(path.c_str());
-}
+void DeleteQuietly(const std::string& path) { unlink(path.c_str()); }
 
 }  // namespace inskit

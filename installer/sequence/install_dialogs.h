@@ -15,8 +15,8 @@ public:
     virtual ~InstallDialogs() = default;
     // The one-line input dialog; `buffer` is both the proposal and the answer.
     // True when it ended with OK.
-    virtual bool InputDirectory(std::u16string_view caption, std::u16string_view prompt,
-                                std::string& buffer, std::size_t bufferSize) = 0;
+    virtual bool InputDirectory(std::u16string_view caption, std::u16string_view prompt, std::string& buffer,
+                                std::size_t bufferSize) = 0;
     // KALDLG; true when it ended with OK.
     virtual bool ChoosePreset(PresetChoice& choice) = 0;
     // LASTDLG.

@@ -27,17 +27,13 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-void InstallSequence::RunInstallation()
-{
+void InstallSequence::RunInstallation() {
     TargetDir = services_.system.WindowsDirectory();
-    if (!TargetDir.ends_with('/'))
-        TargetDir += '/';
+    if (!TargetDir.ends_with('/')) TargetDir += '/';
     TargetDir += kProgramDirName;
 
-    if (!services_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize))
-        return;
-    if (TargetDir.ends_with('/'))
-        TargetDir.pop_back();
+    if (!services_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize)) return;
+    if (TargetDir.ends_with('/')) TargetDir.pop_back();
 
     if (!FileExists(TargetDir) && !MakeDirectory(TargetDir)) {
         Fail(kCannotCreateDirectory);
@@ -46,8 +42,7 @@ void InstallSequence::RunInstallation()
 
     const std::string probe = InstallerDir(services_.system.ModuleFileName()) + std::string(kProgramDiskProbe);
     while (!FileExists(probe))
-        if (AskForDisk(kProgramDiskPrompt, kProgramDiskCaption, probe) == IDCANCEL)
-            return;
+        if (AskForDisk(kProgramDiskPrompt, kProgramDiskCaption, probe) == IDCANCEL) return;
 
     SetWaitCursor();
     std::string SourceDir = InstallerDir(services_.system.ModuleFileName());
@@ -59,31 +54,25 @@ void InstallSequence::RunInstallation()
         return;
     }
 
-    if (!StartArchiver(SourceDir + std::string(kFirstArchiverRun) + SourceDir + std::string(kFirstArchives)))
-        return;
-    if (!WaitForFile(kFirstMarker))
-        return;
+    if (!StartArchiver(SourceDir + std::string(kFirstArchiverRun) + SourceDir + std::string(kFirstArchives))) return;
+    if (!WaitForFile(kFirstMarker)) return;
     RestoreCursor();
 
     const std::string InstallerPath = services_.system.ModuleFileName();
     if (!FileExists(InstallerPath)) {
         while (!FileExists(InstallerPath))
-            if (AskForDisk(kInstallDiskPrompt, kInstallDiskCaption, InstallerPath) != IDOK)
-                return;
+            if (AskForDisk(kInstallDiskPrompt, kInstallDiskCaption, InstallerPath) != IDOK) return;
         SourceDir = InstallerDir(services_.system.ModuleFileName());
-        if (!StartArchiver(SourceDir + std::string(kSecondArchiverRun) + SourceDir +
-                           std::string(kSecondArchives)))
+        if (!StartArchiver(SourceDir + std::string(kSecondArchiverRun) + SourceDir + std::string(kSecondArchives)))
             return;
     }
-    if (!WaitForFile(kSecondMarker))
-        return;
+    if (!WaitForFile(kSecondMarker)) return;
 
     // Failing to go back is harmless: nothing later uses the current directory.
     fs::current_path(SavedDir, error);
 
     PresetChoice choice = {1, 0, 0};
-    if (!services_.dialogs.ChoosePreset(choice))
-        return;
+    if (!services_.dialogs.ChoosePreset(choice)) return;
     const std::string_view preset = choice[0] != 0   ? kPresetGermany
                                     : choice[1] != 0 ? kPresetAustria
                                     : choice[2] != 0 ? kPresetSwitzerland
@@ -98,42 +87,33 @@ void InstallSequence::RunInstallation()
 
     const std::uint16_t raw = services_.system.GetVersion();
     const unsigned version = (raw & 0xFFu) * 256 + (raw >> 8);
-    if (version >= kWindows310)
-        DeleteQuietly(TargetDir + std::string(kCommonDialogs));
+    if (version >= kWindows310) DeleteQuietly(TargetDir + std::string(kCommonDialogs));
 
     services_.dialogs.ShowLast();
 }
 
-int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view caption,
-                                const std::string& probe)
-{
+int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view caption, const std::string& probe) {
     return services_.boxes.Show(std::u16string(prompt) + Utf16Of(DriveOf(probe)) + std::u16string(kInsertSuffix),
-                         std::u16string(caption), kDiskPromptStyle);
+                                std::u16string(caption), kDiskPromptStyle);
 }
 
-bool InstallSequence::StartArchiver(const std::string& commandLine)
-{
+bool InstallSequence::StartArchiver(const std::string& commandLine) {
     const unsigned result = services_.archiver.Start(commandLine);
-    if (result >= 32)
-        return true;
+    if (result >= 32) return true;
     std::u16string_view words = kUnknownStartError;
     for (const StartErrorText& error : kStartErrorTexts)
-        if (error.code == result)
-            words = error.words;
-    Fail(std::u16string(kArchiverNotStarted) + Utf16Of(std::to_string(result)) + u": " + std::u16string(words) +
-         u".");
+        if (error.code == result) words = error.words;
+    Fail(std::u16string(kArchiverNotStarted) + Utf16Of(std::to_string(result)) + u": " + std::u16string(words) + u".");
     return false;
 }
 
 // The archiver's end is known, so a file that it did not leave is reported
 // instead of being waited for forever.
-bool InstallSequence::WaitForFile(std::string_view marker)
-{
+bool InstallSequence::WaitForFile(std::string_view marker) {
     CommandBuffer = TargetDir + std::string(marker);
     for (;;) {
         const bool ended = !services_.archiver.Running();
-        if (FileReady(CommandBuffer))
-            return true;
+        if (FileReady(CommandBuffer)) return true;
         if (ended) {
             Fail(std::u16string(kMarkerMissing) + Utf16Of(marker.substr(1)) + std::u16string(kMarkerMissingSuffix));
             return false;
@@ -142,23 +122,19 @@ bool InstallSequence::WaitForFile(std::string_view marker)
     }
 }
 
-void InstallSequence::Fail(std::u16string_view text)
-{
+void InstallSequence::Fail(std::u16string_view text) {
     RestoreCursor();
     services_.system.MessageBeep();
     services_.boxes.Show(std::u16string(text), std::nullopt, kFailureStyle);
 }
 
-void InstallSequence::SetWaitCursor()
-{
+void InstallSequence::SetWaitCursor() {
     services_.system.SetWaitCursor();
     waitCursor_ = true;
 }
 
-void InstallSequence::RestoreCursor()
-{
-    if (waitCursor_)
-        services_.system.RestoreCursor();
+void InstallSequence::RestoreCursor() {
+    if (waitCursor_) services_.system.RestoreCursor();
     waitCursor_ = false;
 }
 

@@ -19,8 +19,7 @@ inline constexpr unsigned kFailureStyle = 0x2010;
 
 inline constexpr std::string_view kProgramDiskProbe = "DOKU!.LZH";
 inline constexpr std::u16string_view kProgramDiskPrompt = u"Bitte die Programmdiskette in Laufwerk ";
-inline constexpr std::u16string_view kInstallDiskPrompt =
-    u"Bitte wieder die Installationsdiskette in Laufwerk ";
+inline constexpr std::u16string_view kInstallDiskPrompt = u"Bitte wieder die Installationsdiskette in Laufwerk ";
 inline constexpr std::u16string_view kInsertSuffix = u" einlegen!";
 inline constexpr std::u16string_view kProgramDiskCaption = u"Achtung";
 inline constexpr std::u16string_view kInstallDiskCaption = u"Achtung!";
@@ -65,11 +64,8 @@ struct AccompanyingFile {
 };
 
 inline constexpr AccompanyingFile kAccompanyingFiles[] = {
-    {"Notepad.exe ", "/bestell.txt"},
-    {"notepad.exe ", "/REKLAME.TXT"},
-    {"notepad.exe ", "/share.txt"},
-    {"notepad.exe ", "/was_ist.neu"},
-    {"write.exe ", "/HANDBUCH.WRI"},
+    {"Notepad.exe ", "/bestell.txt"}, {"notepad.exe ", "/REKLAME.TXT"}, {"notepad.exe ", "/share.txt"},
+    {"notepad.exe ", "/was_ist.neu"}, {"write.exe ", "/HANDBUCH.WRI"},
 };
 
 inline constexpr std::string_view kCommonDialogs = "/COMMDLG.DLL";

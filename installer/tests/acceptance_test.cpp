@@ -18,8 +18,7 @@ const QString kMarkerMissing = QStringLiteral("inskit: Fehler: ZOK ist beendet, 
 // as a picture into the build directory.
 class Acceptance : public PackageFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!qEnvironmentVariableIsSet("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
             GTEST_SKIP() << "needs an X desktop: run under desktop/tests/run_under_x.sh";
         PackageFixture::SetUp();
@@ -28,8 +27,7 @@ protected:
         QDir().mkpath(shots_);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (inskit_.state() != QProcess::NotRunning) {
             inskit_.kill();
             inskit_.waitForFinished();
@@ -40,8 +38,7 @@ protected:
     fs::path target() const { return root_ / "Meine Programme"; }
 
     // Starts INSKIT.EXE from the drive, through `wrapper` if one is given.
-    void Start(QStringList wrapper = {})
-    {
+    void Start(QStringList wrapper = {}) {
         wrapper << QString::fromStdString(installer().string());
         inskit_.start(wrapper.takeFirst(), wrapper);
         ASSERT_TRUE(inskit_.waitForStarted());
@@ -49,22 +46,18 @@ protected:
     }
 
     // The next window of that name over the backdrop, pictured.
-    QString Await(const QString& name, const QString& picture)
-    {
+    QString Await(const QString& name, const QString& picture) {
         const QString id = XDesktop::WaitForWindow(name, {backdrop_});
-        if (!id.isEmpty() && !picture.isEmpty())
-            XDesktop::Screenshot(id, shots_ + "/" + picture + ".png");
+        if (!id.isEmpty() && !picture.isEmpty()) XDesktop::Screenshot(id, shots_ + "/" + picture + ".png");
         return id;
     }
 
-    void Answer(const QString& id, const QStringList& keys)
-    {
+    void Answer(const QString& id, const QStringList& keys) {
         XDesktop::Keys(id, keys);
         EXPECT_TRUE(XDesktop::WaitUntilGone(id)) << "still open after " << keys.join(' ').toStdString();
     }
 
-    void EnterDirectory(const fs::path& dir)
-    {
+    void EnterDirectory(const fs::path& dir) {
         const QString id = Await(QStringLiteral("Programmverzeichnis"), QStringLiteral("directory"));
         XDesktop::Keys(id, {"ctrl+a"});
         XDesktop::Type(id, QString::fromStdString(dir.string()));
@@ -73,19 +66,16 @@ protected:
 
     // The dialog comes while the archiver's console may still be closing; the
     // window manager moves the focus when it goes, so a user would wait for it.
-    QString PresetDialog(const QString& picture)
-    {
+    QString PresetDialog(const QString& picture) {
         const QString id = Await(QStringLiteral("Voreinstellung"), picture);
         const QDeadlineTimer patience(30000);
-        while (!XDesktop::Windows(QStringLiteral("ZOK.EXE")).empty() && !patience.hasExpired())
-            QThread::msleep(100);
+        while (!XDesktop::Windows(QStringLiteral("ZOK.EXE")).empty() && !patience.hasExpired()) QThread::msleep(100);
         return id;
     }
 
     // The first key after the focus arrives may reach the dialog before it
     // knows it is active; choosing twice does no harm.
-    void ChooseAustria()
-    {
+    void ChooseAustria() {
         const QString id = PresetDialog(QStringLiteral("kaldlg"));
         XDesktop::Keys(id, {"alt+t"});
         Answer(id, {"alt+t", "Return"});
@@ -94,25 +84,21 @@ protected:
     void CloseLastDialog() { Answer(Await(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"}); }
 
     // The installer ends by itself with status 0, having shown exactly `boxes`.
-    void ExpectEnd(const QStringList& boxes)
-    {
+    void ExpectEnd(const QStringList& boxes) {
         ASSERT_TRUE(inskit_.waitForFinished(60000)) << "the installer did not end";
         EXPECT_EQ(inskit_.exitStatus(), QProcess::NormalExit) << "ended by a signal";
         EXPECT_EQ(inskit_.exitCode(), 0);
         std::vector<std::string> shown;
         for (const QString& line : QString::fromUtf8(inskit_.readAllStandardError()).split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("inskit: ")))
-                shown.push_back(line.toStdString());
+            if (line.startsWith(QLatin1String("inskit: "))) shown.push_back(line.toStdString());
         std::vector<std::string> expected;
-        for (const QString& box : boxes)
-            expected.push_back(box.toStdString());
+        for (const QString& box : boxes) expected.push_back(box.toStdString());
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(ProcessesLeft().join(QLatin1Char('\n')).toStdString(), "");
     }
 
     // Programs started from the scratch world (the archiver, the opener) that still run.
-    QStringList ProcessesLeft() const
-    {
+    QStringList ProcessesLeft() const {
         QStringList left;
         const QDeadlineTimer patience(5000);
         do {
@@ -130,8 +116,7 @@ protected:
                     }
                 }
             }
-            if (left.isEmpty())
-                break;
+            if (left.isEmpty()) break;
             QThread::msleep(100);
         } while (!patience.hasExpired());
         return left;
@@ -139,19 +124,23 @@ protected:
 
     // A small file system of its own on `dir`, seen only by the installer and
     // what it starts; without the right to mount one, nothing.
-    static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options)
-    {
+    static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options) {
         QStringList wrapper{"unshare"};
         if (geteuid() != 0)
-            wrapper << "--user" << "--map-root-user";
+            wrapper << "--user"
+                    << "--map-root-user";
         wrapper << "--mount";
         QProcess probe;
-        probe.start(wrapper.first(), wrapper.mid(1) << "sh" << "-c" << "mount -t tmpfs -o size=16k j8 /mnt");
+        probe.start(wrapper.first(), wrapper.mid(1) << "sh"
+                                                    << "-c"
+                                                    << "mount -t tmpfs -o size=16k j8 /mnt");
         if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             return std::nullopt;
         fs::create_directories(dir);
-        return wrapper << "sh" << "-c" << "mount -t tmpfs -o \"$1\" j8 \"$2\" && exec \"$3\"" << "sh" << options
-                       << QString::fromStdString(dir.string());
+        return wrapper << "sh"
+                       << "-c"
+                       << "mount -t tmpfs -o \"$1\" j8 \"$2\" && exec \"$3\""
+                       << "sh" << options << QString::fromStdString(dir.string());
     }
 
     QProcess inskit_;
@@ -159,8 +148,7 @@ protected:
     QString shots_;
 };
 
-TEST_F(Acceptance, InstallsFromOneDisk)
-{
+TEST_F(Acceptance, InstallsFromOneDisk) {
     InsertDisk("single");
     Start();
     EXPECT_TRUE(XDesktop::HasIcon(backdrop_));
@@ -173,8 +161,7 @@ TEST_F(Acceptance, InstallsFromOneDisk)
     EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
 }
 
-TEST_F(Acceptance, InstallsFromTwoDisksWithItsDiskPrompts)
-{
+TEST_F(Acceptance, InstallsFromTwoDisksWithItsDiskPrompts) {
     InsertDisk("install");
     Start();
     EnterDirectory(target());
@@ -196,8 +183,7 @@ TEST_F(Acceptance, InstallsFromTwoDisksWithItsDiskPrompts)
 
 // The box speaks of the archiver's run; its console stays beside it, well past
 // the moment it closes by itself, until the box is answered.
-TEST_F(Acceptance, ArchiveMissingFromTheDiskIsReportedBesideTheConsole)
-{
+TEST_F(Acceptance, ArchiveMissingFromTheDiskIsReportedBesideTheConsole) {
     InsertDisk("single");
     fs::remove(drive() / "PROGRAMM.LZH");
     Start();
@@ -214,8 +200,7 @@ TEST_F(Acceptance, ArchiveMissingFromTheDiskIsReportedBesideTheConsole)
     ExpectEnd({kMarkerMissing});
 }
 
-TEST_F(Acceptance, ArchiverMissingFromTheDiskIsReportedWithItsReason)
-{
+TEST_F(Acceptance, ArchiverMissingFromTheDiskIsReportedWithItsReason) {
     InsertDisk("single");
     fs::remove(drive() / "ZOK.EXE");
     Start();
@@ -224,8 +209,7 @@ TEST_F(Acceptance, ArchiverMissingFromTheDiskIsReportedWithItsReason)
     ExpectEnd({"inskit: Fehler: ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."});
 }
 
-TEST_F(Acceptance, ParentDirectoryMissingIsReported)
-{
+TEST_F(Acceptance, ParentDirectoryMissingIsReported) {
     InsertDisk("single");
     Start();
     EnterDirectory(root_ / "nicht da" / "TERMINE");
@@ -235,20 +219,17 @@ TEST_F(Acceptance, ParentDirectoryMissingIsReported)
 }
 
 // Room for every file of the package but the alarm clock, in whole pages.
-std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& package)
-{
+std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& package) {
     constexpr std::size_t kPage = 4096;
     std::size_t room = 4 * kPage;
     for (const auto& [name, file] : package)
-        if (name != "ALRM.EXE")
-            room += (fs::file_size(file) + kPage - 1) / kPage * kPage;
+        if (name != "ALRM.EXE") room += (fs::file_size(file) + kPage - 1) / kPage * kPage;
     return room;
 }
 
 // A read-only directory stops the first run; a file system too small for the
 // package fills up before the alarm clock is unpacked.
-TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported)
-{
+TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
     const struct {
         const char* name;
         QString options;
@@ -263,8 +244,7 @@ TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported)
         InsertDisk("single");
         const fs::path dir = root_ / mount.name;
         const auto wrapper = MountedOn(dir, mount.options);
-        if (!wrapper)
-            GTEST_SKIP() << "no right to mount a file system of our own (unshare --mount)";
+        if (!wrapper) GTEST_SKIP() << "no right to mount a file system of our own (unshare --mount)";
         Start(*wrapper);
         EnterDirectory(dir);
         Answer(Await(QStringLiteral("Fehler"), QStringLiteral("target-") + mount.name), {"Return"});
@@ -272,8 +252,7 @@ TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported)
     }
 }
 
-TEST_F(Acceptance, CancelAtTheDirectoryDialog)
-{
+TEST_F(Acceptance, CancelAtTheDirectoryDialog) {
     InsertDisk("single");
     Start();
     const QString id = Await(QStringLiteral("Programmverzeichnis"), {});
@@ -283,8 +262,7 @@ TEST_F(Acceptance, CancelAtTheDirectoryDialog)
     EXPECT_FALSE(fs::exists(root_ / "data" / "TERMINE"));
 }
 
-TEST_F(Acceptance, CancelAtTheProgramDiskPrompt)
-{
+TEST_F(Acceptance, CancelAtTheProgramDiskPrompt) {
     InsertDisk("install");
     Start();
     EnterDirectory(target());
@@ -294,8 +272,7 @@ TEST_F(Acceptance, CancelAtTheProgramDiskPrompt)
     EXPECT_TRUE(fs::is_empty(target()));
 }
 
-TEST_F(Acceptance, CancelAtTheInstallationDiskPrompt)
-{
+TEST_F(Acceptance, CancelAtTheInstallationDiskPrompt) {
     InsertDisk("install");
     Start();
     EnterDirectory(target());
@@ -311,8 +288,7 @@ TEST_F(Acceptance, CancelAtTheInstallationDiskPrompt)
     EXPECT_FALSE(fs::exists(target() / "ALRM.EXE"));
 }
 
-TEST_F(Acceptance, CancelAtThePresetDialog)
-{
+TEST_F(Acceptance, CancelAtThePresetDialog) {
     InsertDisk("single");
     Start();
     EnterDirectory(target());
@@ -323,8 +299,7 @@ TEST_F(Acceptance, CancelAtThePresetDialog)
 }
 
 // The close button on the window manager's frame answers like Abbruch.
-TEST_F(Acceptance, CloseButtonsCancel)
-{
+TEST_F(Acceptance, CloseButtonsCancel) {
     const QString programDiskPrompt = "inskit: Achtung: Bitte die Programmdiskette in Laufwerk " +
                                       QString::fromStdString(drive().string()) + " einlegen!";
     const struct {
@@ -340,9 +315,9 @@ TEST_F(Acceptance, CloseButtonsCancel)
         SCOPED_TRACE(window.window.toStdString());
         InsertDisk(window.disk);
         Start();
-        if (window.window != QStringLiteral("Programmverzeichnis"))
-            EnterDirectory(target());
-        const QString id = window.window == QStringLiteral("Voreinstellung") ? PresetDialog({}) : Await(window.window, {});
+        if (window.window != QStringLiteral("Programmverzeichnis")) EnterDirectory(target());
+        const QString id =
+            window.window == QStringLiteral("Voreinstellung") ? PresetDialog({}) : Await(window.window, {});
         XDesktop::Click(XDesktop::CloseButton(id));
         EXPECT_TRUE(XDesktop::WaitUntilGone(id));
         ExpectEnd(window.boxes);

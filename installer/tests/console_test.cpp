@@ -17,15 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u32string Row(const ConsoleWindow& window, int row)
-{
-    return window.Screen().RowText(row);
-}
+std::u32string Row(const ConsoleWindow& window, int row) { return window.Screen().RowText(row); }
 
 // A question and its answer through the window's keys, and the window closing
 // itself after the program has ended.
-TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt)
-{
+TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt) {
     auto process = std::make_unique<PtyProcess>(
         "/bin/sh", std::vector<std::string>{"-c", "printf 'Overwrite? [Y/N] '; read a; echo \"got $a\""}, false,
         ConsoleWindow::kRows, ConsoleWindow::kColumns);
@@ -44,8 +40,7 @@ TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt)
 
 // The box that reports a run's end must not go with the console that closes
 // itself after the run, and the console stays beside the box until it is answered.
-TEST(InstallerBoxes, BoxBelongsToTheBackdropAndTheConsoleWaitsForTheAnswer)
-{
+TEST(InstallerBoxes, BoxBelongsToTheBackdropAndTheConsoleWaitsForTheAnswer) {
     QWidget backdrop;
     backdrop.show();
     ConsoleArchiver archiver;
@@ -76,8 +71,7 @@ struct StartCase {
 class ArchiverStart : public ::testing::TestWithParam<StartCase> {};
 
 // WinExec's codes for programs that cannot run.
-TEST_P(ArchiverStart, FailureGivesWinExecsCode)
-{
+TEST_P(ArchiverStart, FailureGivesWinExecsCode) {
     const fs::path dir = FreshScratch("inskit");
     if (GetParam().content != nullptr) {
         std::ofstream(dir / GetParam().name) << GetParam().content;
@@ -93,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(ConsoleArchiver, ArchiverStart,
                          ::testing::Values(StartCase{"ZOK.EXE", nullptr, fs::perms::none, 2},
                                            StartCase{"ZOK.EXE", "data", fs::perms::owner_read, 11}));
 
-TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheCurrentDirectory)
-{
+TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheCurrentDirectory) {
     const fs::path dir = FreshScratch("inskit");
     fs::create_directories(dir / "target");
     std::ofstream(dir / "Zok.Exe") << "#!/bin/sh\npwd > where; echo \"$@\" > args\n";

@@ -19,20 +19,16 @@ class ScriptedServer final : public Window {
 public:
     enum class OnInitiate { Ignore, Answer, AnswerAndVanish };
     ScriptedServer(WindowSystem& windows, OnInitiate onInitiate, std::uint16_t ackStatus = DDE_ACK_POSITIVE)
-        : windows_(windows), onInitiate_(onInitiate), ackStatus_(ackStatus), self(windows.CreateWindowHandle(*this))
-    {
-    }
+        : windows_(windows), onInitiate_(onInitiate), ackStatus_(ackStatus), self(windows.CreateWindowHandle(*this)) {}
     ~ScriptedServer() override { windows_.DestroyWindow(self); }
 
-    void WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
+    void WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         received.push_back({message, wParam, lParam});
         if (message == WM_DDE_INITIATE && onInitiate_ != OnInitiate::Ignore) {
             AtomTable& atoms = windows_.Atoms();
             windows_.SendMessage(wParam, WM_DDE_ACK, self,
                                  MAKELONG(atoms.GlobalAddAtom("PROGMAN"), atoms.GlobalAddAtom("PROGMAN")));
-            if (onInitiate_ == OnInitiate::AnswerAndVanish)
-                windows_.DestroyWindow(self);
+            if (onInitiate_ == OnInitiate::AnswerAndVanish) windows_.DestroyWindow(self);
         } else if (message == WM_DDE_EXECUTE) {
             const auto bytes = windows_.Memory().GlobalLock(HIWORD(lParam));
             block.assign(bytes.begin(), bytes.end());
@@ -40,11 +36,9 @@ public:
             windows_.PostMessage(wParam, WM_DDE_ACK, self, MAKELONG(ackStatus_, HIWORD(lParam)));
         }
     }
-    std::vector<UINT> Messages() const
-    {
+    std::vector<UINT> Messages() const {
         std::vector<UINT> messages;
-        for (const Received& r : received)
-            messages.push_back(r.message);
+        for (const Received& r : received) messages.push_back(r.message);
         return messages;
     }
 
@@ -61,8 +55,7 @@ public:
 
 class Conversation : public ::testing::Test {
 protected:
-    Conversation()
-    {
+    Conversation() {
         system_.onYield = [this] { windows_.DeliverPosted(); };
     }
     WindowSystem windows_;
@@ -74,16 +67,16 @@ protected:
     static ShownBox ExecuteFailed() { return {u"Program Manager DDE execute failed.", u"Error", 0x30}; }
 };
 
-TEST_F(Conversation, ExecuteBlockHoldsTheFourCommandsAndOneZero)
-{
+TEST_F(Conversation, ExecuteBlockHoldsTheFourCommandsAndOneZero) {
     ScriptedServer progman(windows_, ScriptedServer::OnInitiate::Answer);
     const std::string dir = "/home/anna/TERMINE";
     client_.InitiateProgman();
     EXPECT_EQ(client_.Server(), progman.self);
     client_.CreateProgramGroup(dir);
 
-    const std::string expected = "[CreateGroup(J8)][ShowGroup(J8, 1)][AddItem(/home/anna/TERMINE/J8W.EXE, J8)]"
-                                 "[AddItem(/home/anna/TERMINE/ALRM.EXE, Wecker)]";
+    const std::string expected =
+        "[CreateGroup(J8)][ShowGroup(J8, 1)][AddItem(/home/anna/TERMINE/J8W.EXE, J8)]"
+        "[AddItem(/home/anna/TERMINE/ALRM.EXE, Wecker)]";
     ASSERT_EQ(progman.block.size(), 87 + 2 * dir.size());
     EXPECT_EQ(std::string(progman.block.begin(), progman.block.end() - 1), expected);
     EXPECT_EQ(progman.block.back(), 0);
@@ -99,8 +92,7 @@ TEST_F(Conversation, ExecuteBlockHoldsTheFourCommandsAndOneZero)
     EXPECT_EQ(windows_.Atoms().References(), 0u);
 }
 
-TEST_F(Conversation, NobodyAnsweringGivesBothMessages)
-{
+TEST_F(Conversation, NobodyAnsweringGivesBothMessages) {
     ScriptedServer stranger(windows_, ScriptedServer::OnInitiate::Ignore);
     client_.InitiateProgman();
     client_.CreateProgramGroup("/x");
@@ -110,8 +102,7 @@ TEST_F(Conversation, NobodyAnsweringGivesBothMessages)
     EXPECT_EQ(stranger.Messages(), std::vector<UINT>{WM_DDE_INITIATE});
 }
 
-TEST_F(Conversation, SecondServerIsTerminatedAtOnceAndItsAtomsDeleted)
-{
+TEST_F(Conversation, SecondServerIsTerminatedAtOnceAndItsAtomsDeleted) {
     ScriptedServer first(windows_, ScriptedServer::OnInitiate::Answer);
     ScriptedServer second(windows_, ScriptedServer::OnInitiate::Answer);
     client_.InitiateProgman();
@@ -124,8 +115,7 @@ TEST_F(Conversation, SecondServerIsTerminatedAtOnceAndItsAtomsDeleted)
     EXPECT_TRUE(boxes_.shown.empty());
 }
 
-TEST_F(Conversation, TerminateFromAnotherWindowChangesNothing)
-{
+TEST_F(Conversation, TerminateFromAnotherWindowChangesNothing) {
     ScriptedServer progman(windows_, ScriptedServer::OnInitiate::Answer);
     ScriptedServer other(windows_, ScriptedServer::OnInitiate::Ignore);
     client_.InitiateProgman();
@@ -135,8 +125,7 @@ TEST_F(Conversation, TerminateFromAnotherWindowChangesNothing)
     EXPECT_EQ(progman.Messages(), std::vector<UINT>{WM_DDE_INITIATE});
 }
 
-TEST_F(Conversation, TerminateFromTheServerEndsTheConversation)
-{
+TEST_F(Conversation, TerminateFromTheServerEndsTheConversation) {
     ScriptedServer progman(windows_, ScriptedServer::OnInitiate::Answer);
     client_.InitiateProgman();
     windows_.SendMessage(client_.Handle(), WM_DDE_TERMINATE, progman.self, 0);
@@ -145,8 +134,7 @@ TEST_F(Conversation, TerminateFromTheServerEndsTheConversation)
     EXPECT_EQ(progman.Messages(), (std::vector<UINT>{WM_DDE_INITIATE, WM_DDE_TERMINATE}));
 }
 
-TEST_F(Conversation, ExecuteThatCannotBePostedFreesItsBlock)
-{
+TEST_F(Conversation, ExecuteThatCannotBePostedFreesItsBlock) {
     ScriptedServer progman(windows_, ScriptedServer::OnInitiate::AnswerAndVanish);
     client_.InitiateProgman();
     client_.CreateProgramGroup("/x");
@@ -155,8 +143,7 @@ TEST_F(Conversation, ExecuteThatCannotBePostedFreesItsBlock)
     EXPECT_EQ(client_.Pending(), 0);
 }
 
-TEST_F(Conversation, NegativeAcknowledgementIsTreatedLikeAPositiveOne)
-{
+TEST_F(Conversation, NegativeAcknowledgementIsTreatedLikeAPositiveOne) {
     ScriptedServer progman(windows_, ScriptedServer::OnInitiate::Answer, 0);
     client_.InitiateProgman();
     client_.CreateProgramGroup("/x");
@@ -170,18 +157,15 @@ TEST_F(Conversation, NegativeAcknowledgementIsTreatedLikeAPositiveOne)
 class RecordingGroups final : public ProgramGroups {
 public:
     std::vector<std::string> calls;
-    bool CreateGroup(const std::string& name) override
-    {
+    bool CreateGroup(const std::string& name) override {
         calls.push_back("create " + name);
         return true;
     }
-    bool ShowGroup(const std::string& name) override
-    {
+    bool ShowGroup(const std::string& name) override {
         calls.push_back("show " + name);
         return true;
     }
-    bool AddItem(const std::string& group, const std::string& commandLine, const std::string& title) override
-    {
+    bool AddItem(const std::string& group, const std::string& commandLine, const std::string& title) override {
         calls.push_back("add " + group + "|" + commandLine + "|" + title);
         return true;
     }
@@ -190,8 +174,7 @@ public:
 // Sends one execute string to the real server and answers its acknowledgement's status.
 class ServerCommands : public ::testing::Test {
 protected:
-    std::uint16_t Execute(const std::string& text)
-    {
+    std::uint16_t Execute(const std::string& text) {
         ScriptedServer client(windows_, ScriptedServer::OnInitiate::Ignore);
         AtomTable& atoms = windows_.Atoms();
         const ATOM progman = atoms.GlobalAddAtom("progman");
@@ -216,8 +199,7 @@ protected:
     ProgmanServer server_{windows_, groups_};
 };
 
-TEST_F(ServerCommands, InstallersCommandsAreCarriedOut)
-{
+TEST_F(ServerCommands, InstallersCommandsAreCarriedOut) {
     EXPECT_EQ(Execute("[CreateGroup(J8)][ShowGroup(J8, 1)][AddItem(/a b/J8W.EXE, J8)]"
                       "[AddItem(/a b/ALRM.EXE, Wecker)]"),
               DDE_ACK_POSITIVE);
@@ -225,19 +207,17 @@ TEST_F(ServerCommands, InstallersCommandsAreCarriedOut)
                                                        "add J8|/a b/ALRM.EXE|Wecker"}));
 }
 
-TEST_F(ServerCommands, AnythingElseIsRefusedAndNothingDone)
-{
-    for (const char* text : {"", "CreateGroup(J8)", "[CreateGroup(J8)", "[CreateGroup J8]", "[CreateGroup(J8)] ",
-                             "[CreateGroup()]", "[CreateGroup(J8, 1)]", "[ShowGroup(J8, x)]", "[ShowGroup(J8)]",
-                             "[AddItem(/a/J8W.EXE)]", "[CreateGroup(J8)][DeleteGroup(J8)]",
-                             "[AddItem(/a(b)/X, Y)]", "[Create1Group(J8)]"}) {
+TEST_F(ServerCommands, AnythingElseIsRefusedAndNothingDone) {
+    for (const char* text :
+         {"", "CreateGroup(J8)", "[CreateGroup(J8)", "[CreateGroup J8]", "[CreateGroup(J8)] ", "[CreateGroup()]",
+          "[CreateGroup(J8, 1)]", "[ShowGroup(J8, x)]", "[ShowGroup(J8)]", "[AddItem(/a/J8W.EXE)]",
+          "[CreateGroup(J8)][DeleteGroup(J8)]", "[AddItem(/a(b)/X, Y)]", "[Create1Group(J8)]"}) {
         EXPECT_EQ(Execute(text), 0) << text;
     }
     EXPECT_TRUE(groups_.calls.empty());
 }
 
-TEST_F(ServerCommands, ItemWithoutGroupIsRefused)
-{
+TEST_F(ServerCommands, ItemWithoutGroupIsRefused) {
     EXPECT_EQ(Execute("[AddItem(/a/J8W.EXE, J8)]"), 0);
     EXPECT_TRUE(groups_.calls.empty());
 }

@@ -14,13 +14,11 @@
 namespace inskit {
 namespace {
 
-QRect Units(QWidget* dialog, int x, int y, int cx, int cy)
-{
+QRect Units(QWidget* dialog, int x, int y, int cx, int cy) {
     return desktop::DialogUnits(dialog->font()).ToPixels(x, y, cx, cy);
 }
 
-TEST(DirectoryDialog, ShowsTheProposalAndGivesBackWhatWasTyped)
-{
+TEST(DirectoryDialog, ShowsTheProposalAndGivesBackWhatWasTyped) {
     std::string buffer = "/home/anna/.local/share/TERMINE";
     WhenModalOpens([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Programmverzeichnis");
@@ -37,13 +35,12 @@ TEST(DirectoryDialog, ShowsTheProposalAndGivesBackWhatWasTyped)
         QTest::mouseClick(ControlOf<QPushButton>(dialog, 1), Qt::LeftButton);
     });
     QtDialogs dialogs(nullptr);
-    EXPECT_TRUE(dialogs.InputDirectory(u"Programmverzeichnis", u"Bitte das &Programmverzeichnis eingeben:",
-                                       buffer, 256));
+    EXPECT_TRUE(
+        dialogs.InputDirectory(u"Programmverzeichnis", u"Bitte das &Programmverzeichnis eingeben:", buffer, 256));
     EXPECT_EQ(buffer, "/opt/kalender/");
 }
 
-TEST(DirectoryDialog, AbbruchKeepsTheBuffer)
-{
+TEST(DirectoryDialog, AbbruchKeepsTheBuffer) {
     std::string buffer = "/x";
     WhenModalOpens([](QWidget* dialog) {
         ControlOf<QLineEdit>(dialog, 101)->setText("/y");
@@ -54,8 +51,7 @@ TEST(DirectoryDialog, AbbruchKeepsTheBuffer)
     EXPECT_EQ(buffer, "/x");
 }
 
-TEST(PresetDialog, GermanyIsCheckedAndTheChoiceComesBack)
-{
+TEST(PresetDialog, GermanyIsCheckedAndTheChoiceComesBack) {
     PresetChoice choice = {0, 0, 1};
     WhenModalOpens([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Voreinstellung");
@@ -86,8 +82,7 @@ TEST(PresetDialog, GermanyIsCheckedAndTheChoiceComesBack)
     EXPECT_EQ(choice, (PresetChoice{0, 1, 0}));
 }
 
-TEST(PresetDialog, AbbrechenEndsWithoutAChoice)
-{
+TEST(PresetDialog, AbbrechenEndsWithoutAChoice) {
     PresetChoice choice = {1, 0, 0};
     WhenModalOpens([](QWidget* dialog) {
         QTest::mouseClick(ControlOf<QRadioButton>(dialog, 103), Qt::LeftButton);
@@ -98,8 +93,7 @@ TEST(PresetDialog, AbbrechenEndsWithoutAChoice)
     EXPECT_EQ(choice, (PresetChoice{1, 0, 0}));
 }
 
-TEST(LastDialog, HasNoTitleBarButAFrameAndShowsTheInstallersIcon)
-{
+TEST(LastDialog, HasNoTitleBarButAFrameAndShowsTheInstallersIcon) {
     WhenModalOpens([](QWidget* dialog) {
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowTitleHint));
         EXPECT_EQ(dialog->windowTitle(), "J8 installieren");

@@ -22,8 +22,7 @@ struct Result {
 class EndToEnd : public PackageFixture {
 protected:
     // The installer as main() puts it together, with Program Manager where the desktop offers one.
-    Result Install(RobotScript script)
-    {
+    Result Install(RobotScript script) {
         WindowSystem windows;
         const auto programManager = ProgramManager::StartIfAvailable(windows);
         InstallWindow window(windows, installer().string());
@@ -37,36 +36,31 @@ protected:
     fs::path target() const { return root_ / (withBlank_ ? "Meine Programme" : "TERMINE"); }
     bool withBlank_ = true;
 
-    void ExpectPackageInstalled(const char* preset)
-    {
+    void ExpectPackageInstalled(const char* preset) {
         std::set<std::string> expected = {"G_Kal.GK3"};
         for (const auto& [name, source] : PackageFiles()) {
-            if (name == "COMMDLG.DLL")
-                continue;  // deleted on Windows 3.10
+            if (name == "COMMDLG.DLL") continue;  // deleted on Windows 3.10
             expected.insert(name);
             EXPECT_EQ(ReadWhole(target() / name), ReadWhole(source)) << name;
         }
         std::set<std::string> present;
-        for (const auto& entry : fs::directory_iterator(target()))
-            present.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(target())) present.insert(entry.path().filename().string());
         EXPECT_EQ(present, expected);
         EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / preset));
     }
 
-    void ExpectMenuEntries()
-    {
-        if (FreedesktopMenu::FindTool().empty())
-            return;
+    void ExpectMenuEntries() {
+        if (FreedesktopMenu::FindTool().empty()) return;
         const fs::path applications = root_ / "data" / "applications";
-        for (const auto& [entry, program] : {std::pair{"j8-J8-J8.desktop", "J8W.EXE"}, {"j8-J8-Wecker.desktop", "ALRM.EXE"}}) {
+        for (const auto& [entry, program] :
+             {std::pair{"j8-J8-J8.desktop", "J8W.EXE"}, {"j8-J8-Wecker.desktop", "ALRM.EXE"}}) {
             const std::string exec = "\nExec=" + QuoteExecArgument((target() / program).string()) + "\n";
             EXPECT_NE(ReadWhole(applications / entry).find(exec), std::string::npos) << entry;
         }
     }
 
     // The alarm clock starts from the program directory and takes the calendar program's appointments.
-    void ExpectAlarmClockRuns()
-    {
+    void ExpectAlarmClockRuns() {
         QProcess alarm;
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -85,8 +79,7 @@ protected:
         alarm.waitForFinished();
     }
 
-    std::vector<QString> NoMessagesBut(std::vector<QString> prompts) const
-    {
+    std::vector<QString> NoMessagesBut(std::vector<QString> prompts) const {
         if (FreedesktopMenu::FindTool().empty()) {
             prompts.push_back(QStringLiteral("Cannot establish DDE link to Program Manager."));
             prompts.push_back(QStringLiteral("Program Manager DDE execute failed."));
@@ -96,8 +89,7 @@ protected:
 };
 
 // Without a blank: the command lines for the texts are split at blanks, as WinExec did.
-TEST_F(EndToEnd, InstallsFromOneDisk)
-{
+TEST_F(EndToEnd, InstallsFromOneDisk) {
     withBlank_ = false;
     InsertDisk("single");
     const Result result = Install({target().string(), 102, {}, {}, {}});
@@ -108,15 +100,13 @@ TEST_F(EndToEnd, InstallsFromOneDisk)
     ExpectAlarmClockRuns();
     std::set<std::string> opened;
     std::istringstream lines(ReadWhole(root_ / "opened"));
-    for (std::string line; std::getline(lines, line);)
-        opened.insert(line);
+    for (std::string line; std::getline(lines, line);) opened.insert(line);
     const std::string t = target().string();
     EXPECT_EQ(opened, (std::set<std::string>{t + "/bestell.txt", t + "/REKLAME.TXT", t + "/share.txt",
-                                            t + "/was_ist.neu", t + "/HANDBUCH.WRI"}));
+                                             t + "/was_ist.neu", t + "/HANDBUCH.WRI"}));
 }
 
-TEST_F(EndToEnd, InstallsFromTwoDisks)
-{
+TEST_F(EndToEnd, InstallsFromTwoDisks) {
     InsertDisk("install");
     RobotScript script{target().string(), 103, {}, {}, {}};
     script.onMessage = [this](const QString& text) {
@@ -137,8 +127,7 @@ TEST_F(EndToEnd, InstallsFromTwoDisks)
 
 // Installing again over a changed, older file: the archiver asks, and the
 // answer is typed into its console window.
-TEST_F(EndToEnd, OverwriteQuestionIsAnsweredInTheConsoleWindow)
-{
+TEST_F(EndToEnd, OverwriteQuestionIsAnsweredInTheConsoleWindow) {
     InsertDisk("single");
     ASSERT_TRUE(Install({target().string(), 101, {}, {}, {}}).lastReached);
     const fs::path changed = target() / "HEUTE.TXT";

@@ -22,11 +22,9 @@ public:
     std::string WindowsDirectory() const override { return windowsDirectory; }
     std::string ModuleFileName() const override { return moduleFileName; }
     std::uint16_t GetVersion() const override { return version; }
-    void Yield() override
-    {
+    void Yield() override {
         ++yields;
-        if (onYield)
-            onYield();
+        if (onYield) onYield();
     }
     void MessageBeep() override { ++beeps; }
     void SetWaitCursor() override { ++waitCursors; }

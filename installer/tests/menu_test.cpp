@@ -22,47 +22,41 @@ namespace fs = std::filesystem;
 struct QuoteCase {
     const char* argument;
     const char* quoted;
-    friend void PrintTo(const QuoteCase& c, std::ostream* out)
-    {
+    friend void PrintTo(const QuoteCase& c, std::ostream* out) {
         std::string name = *c.argument != '\0' ? c.argument : "empty";
         for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         *out << name;
     }
 };
 
 class ExecQuoting : public ::testing::TestWithParam<QuoteCase> {};
 
-TEST_P(ExecQuoting, ArgumentsAreQuotedAsDesktopEntriesRequire)
-{
+TEST_P(ExecQuoting, ArgumentsAreQuotedAsDesktopEntriesRequire) {
     EXPECT_EQ(QuoteExecArgument(GetParam().argument), GetParam().quoted);
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopEntry, ExecQuoting,
                          ::testing::Values(QuoteCase{"/opt/j8/ALRM.EXE", "/opt/j8/ALRM.EXE"},
                                            QuoteCase{"/home/a b/J8W.EXE", "\"/home/a b/J8W.EXE\""},
-                                           QuoteCase{"/x/\"$`\\", "\"/x/\\\"\\$\\`\\\\\""},
-                                           QuoteCase{"50%", "50%%"}, QuoteCase{"", "\"\""},
-                                           QuoteCase{"a'b", "\"a'b\""}));
+                                           QuoteCase{"/x/\"$`\\", "\"/x/\\\"\\$\\`\\\\\""}, QuoteCase{"50%", "50%%"},
+                                           QuoteCase{"", "\"\""}, QuoteCase{"a'b", "\"a'b\""}));
 
-TEST(DesktopEntry, ValueEscapingDoublesBackslashes)
-{
+TEST(DesktopEntry, ValueEscapingDoublesBackslashes) {
     const DesktopEntry entry{"Wecker", {"/a b/c\\d"}, "/a b", std::nullopt, "alrm"};
-    EXPECT_EQ(ApplicationEntryText(entry), "[Desktop Entry]\nType=Application\nName=Wecker\nExec=\"/a b/c\\\\\\\\d\"\nPath=/a "
-                                           "b\nStartupWMClass=alrm\n");
+    EXPECT_EQ(ApplicationEntryText(entry),
+              "[Desktop Entry]\nType=Application\nName=Wecker\nExec=\"/a b/c\\\\\\\\d\"\nPath=/a "
+              "b\nStartupWMClass=alrm\n");
 }
 
-std::string ReadFile(const fs::path& path)
-{
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::string KeyOf(const std::string& entry, const std::string& key)
-{
+std::string KeyOf(const std::string& entry, const std::string& key) {
     std::smatch match;
     const std::regex line("(^|\n)" + key + "=([^\n]*)");
     return std::regex_search(entry, match, line) ? match[2].str() : std::string();
@@ -71,16 +65,15 @@ std::string KeyOf(const std::string& entry, const std::string& key)
 // The menu on a scratch data and config directory, never the user's own.
 class FreedesktopMenuTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tool_ = FreedesktopMenu::FindTool();
-        if (tool_.empty())
-            GTEST_SKIP() << "xdg-desktop-menu is not installed";
+        if (tool_.empty()) GTEST_SKIP() << "xdg-desktop-menu is not installed";
         root_ = FreshScratch("inskit");
         programDir_ = root_ / "Meine Programme" / "TERMINE";
         fs::create_directories(programDir_);
         for (const char* name : {"J8W.EXE", "ALRM.EXE"}) {
-            std::ofstream(programDir_ / name) << "#!/bin/sh\necho \"$0\" > \"" << (root_ / "started").string() << "\"\n";
+            std::ofstream(programDir_ / name)
+                << "#!/bin/sh\necho \"$0\" > \"" << (root_ / "started").string() << "\"\n";
             fs::permissions(programDir_ / name, fs::perms::owner_all);
         }
         // The header of a 64 x 64 PNG image.
@@ -89,16 +82,13 @@ protected:
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CONFIG_HOME");
-        if (!root_.empty())
-            fs::remove_all(root_);
+        if (!root_.empty()) fs::remove_all(root_);
     }
 
-    void Install()
-    {
+    void Install() {
         WindowSystem windows;
         FakeSystem system;
         system.onYield = [&] { windows.DeliverPosted(); };
@@ -113,11 +103,9 @@ protected:
         EXPECT_EQ(windows.Memory().Blocks(), 0u);
     }
 
-    std::vector<fs::path> Entries() const
-    {
+    std::vector<fs::path> Entries() const {
         std::vector<fs::path> entries;
-        for (const auto& file : fs::directory_iterator(root_ / "data" / "applications"))
-            entries.push_back(file.path());
+        for (const auto& file : fs::directory_iterator(root_ / "data" / "applications")) entries.push_back(file.path());
         std::sort(entries.begin(), entries.end());
         return entries;
     }
@@ -127,8 +115,7 @@ protected:
     fs::path programDir_;
 };
 
-TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory)
-{
+TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory) {
     Install();
     const fs::path data = root_ / "data";
     EXPECT_EQ(KeyOf(ReadFile(data / "desktop-directories" / "j8-J8.directory"), "Name"), "J8");
@@ -149,8 +136,7 @@ TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory
 
 // The alarm clock's windows belong to its item, and the group and the alarm
 // clock show their icons, installed in the user's icon theme.
-TEST_F(FreedesktopMenuTest, GroupAndAlarmClockHaveIconsAndTheAlarmClockItsWindowClass)
-{
+TEST_F(FreedesktopMenuTest, GroupAndAlarmClockHaveIconsAndTheAlarmClockItsWindowClass) {
     Install();
     const fs::path data = root_ / "data";
     const std::string alarm = ReadFile(data / "applications" / "j8-J8-Wecker.desktop");
@@ -166,8 +152,7 @@ TEST_F(FreedesktopMenuTest, GroupAndAlarmClockHaveIconsAndTheAlarmClockItsWindow
     EXPECT_NE(groupIcon.find("\"32 32 "), std::string::npos);
 }
 
-TEST_F(FreedesktopMenuTest, EntriesAreValidAndTheirExecLinesStartThePrograms)
-{
+TEST_F(FreedesktopMenuTest, EntriesAreValidAndTheirExecLinesStartThePrograms) {
     Install();
     const bool canValidate = std::system("command -v desktop-file-validate >/dev/null") == 0;
     for (const fs::path& entry : Entries()) {
@@ -181,12 +166,10 @@ TEST_F(FreedesktopMenuTest, EntriesAreValidAndTheirExecLinesStartThePrograms)
         ASSERT_EQ(std::system(exec.c_str()), 0) << exec;
         EXPECT_TRUE(fs::exists(root_ / "started")) << exec;
     }
-    if (!canValidate)
-        GTEST_SKIP() << "desktop-file-validate is not installed; Exec lines checked only";
+    if (!canValidate) GTEST_SKIP() << "desktop-file-validate is not installed; Exec lines checked only";
 }
 
-TEST_F(FreedesktopMenuTest, InstallingTwiceLeavesOneGroupWithTwoItems)
-{
+TEST_F(FreedesktopMenuTest, InstallingTwiceLeavesOneGroupWithTwoItems) {
     Install();
     Install();
     EXPECT_EQ(Entries().size(), 2u);

@@ -8,13 +8,11 @@
 namespace inskit {
 
 // Runs `answer` on the next modal window that opens, as a user would act on it.
-inline void WhenModalOpens(std::function<void(QWidget*)> answer)
-{
+inline void WhenModalOpens(std::function<void(QWidget*)> answer) {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
-            return;
+        if (modal == nullptr || !modal->isVisible()) return;
         poll->deleteLater();
         poll->stop();
         answer(modal);
@@ -23,8 +21,7 @@ inline void WhenModalOpens(std::function<void(QWidget*)> answer)
 }
 
 template <typename T>
-T* ControlOf(QWidget* dialog, int id)
-{
+T* ControlOf(QWidget* dialog, int id) {
     return dialog->findChild<T*>(QString::number(id));
 }
 

@@ -15,8 +15,7 @@ namespace inskit {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadWhole(const fs::path& path)
-{
+inline std::string ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -28,21 +27,18 @@ inline std::string ReadWhole(const fs::path& path)
 // builder, and the drive the installer is started from.
 class PackageFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         root_ = FreshScratch("inskit");
         fs::create_directories(root_ / "probe");
-        if (const std::string missing = ArchiverMissing(); !missing.empty())
-            GTEST_SKIP() << missing;
-        for (const char* dir : {"data", "config", "run", "bin", "drive"})
-            fs::create_directories(root_ / dir);
+        if (const std::string missing = ArchiverMissing(); !missing.empty()) GTEST_SKIP() << missing;
+        for (const char* dir : {"data", "config", "run", "bin", "drive"}) fs::create_directories(root_ / dir);
         fs::permissions(root_ / "run", fs::perms::owner_all);
         Set("XDG_DATA_HOME", (root_ / "data").string());
         Set("XDG_CONFIG_HOME", (root_ / "config").string());
         Set("XDG_RUNTIME_DIR", (root_ / "run").string());
         // The texts would open in the user's viewers; here the opener only notes them.
-        std::ofstream(root_ / "bin" / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << (root_ / "opened").string()
-                                                  << "'\n";
+        std::ofstream(root_ / "bin" / "xdg-open")
+            << "#!/bin/sh\necho \"$1\" >> '" << (root_ / "opened").string() << "'\n";
         fs::permissions(root_ / "bin" / "xdg-open", fs::perms::owner_all);
         Set("PATH", (root_ / "bin").string() + ":" + qEnvironmentVariable("PATH").toStdString());
         QProcess builder;
@@ -56,18 +52,14 @@ protected:
         ASSERT_EQ(builder.exitCode(), 0) << builder.readAll().toStdString();
     }
 
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved_)
-            qputenv(name.c_str(), value);
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) qputenv(name.c_str(), value);
         fs::remove_all(root_);
     }
 
     // Puts the named disk into the drive.
-    void InsertDisk(const std::string& name)
-    {
-        for (const auto& entry : fs::directory_iterator(drive()))
-            fs::remove_all(entry.path());
+    void InsertDisk(const std::string& name) {
+        for (const auto& entry : fs::directory_iterator(drive())) fs::remove_all(entry.path());
         for (const auto& entry : fs::directory_iterator(root_ / "disks" / name))
             fs::copy(entry.path(), drive() / entry.path().filename());
     }
@@ -76,8 +68,7 @@ protected:
     fs::path installer() const { return drive() / "INSKIT.EXE"; }
 
     // Every file of the package, as it must arrive in the program directory.
-    std::map<std::string, fs::path> PackageFiles() const
-    {
+    std::map<std::string, fs::path> PackageFiles() const {
         std::map<std::string, fs::path> files;
         for (const auto& entry : fs::directory_iterator(PACKAGE_DIR))
             files[entry.path().filename().string()] = entry.path();
@@ -90,15 +81,13 @@ protected:
     fs::path root_;
 
 private:
-    void Set(const char* name, const std::string& value)
-    {
+    void Set(const char* name, const std::string& value) {
         saved_.emplace_back(name, qgetenv(name));
         qputenv(name, QByteArray::fromStdString(value));
     }
 
     // The archiver commands that the disks and the installation need.
-    std::string ArchiverMissing() const
-    {
+    std::string ArchiverMissing() const {
         std::ofstream(root_ / "probe" / "a.txt") << "probe";
         for (const QStringList& arguments :
              {QStringList{"a", "p.lzh", "a.txt"}, QStringList{"e", "p.lzh"}, QStringList{"t", "p.lzh"}}) {

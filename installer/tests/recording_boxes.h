@@ -27,16 +27,12 @@ public:
     std::vector<ShownBox> shown;
     std::deque<Answer> script;
 
-    int Show(const std::u16string& text, const std::optional<std::u16string>& caption,
-             unsigned style) override
-    {
+    int Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) override {
         shown.push_back({text, caption, style});
-        if (script.empty())
-            return desktop::IDOK;
+        if (script.empty()) return desktop::IDOK;
         Answer answer = script.front();
         script.pop_front();
-        if (answer.action)
-            answer.action();
+        if (answer.action) answer.action();
         return answer.button;
     }
 };

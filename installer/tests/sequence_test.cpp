@@ -29,19 +29,15 @@ public:
     std::optional<PresetChoice> presetShownWith;
     bool lastShown = false;
 
-    bool InputDirectory(std::u16string_view c, std::u16string_view p, std::string& buffer,
-                        std::size_t size) override
-    {
+    bool InputDirectory(std::u16string_view c, std::u16string_view p, std::string& buffer, std::size_t size) override {
         caption = c;
         prompt = p;
         proposal = buffer;
         bufferSize = size;
-        if (directoryAnswer)
-            buffer = *directoryAnswer;
+        if (directoryAnswer) buffer = *directoryAnswer;
         return directoryOk;
     }
-    bool ChoosePreset(PresetChoice& choice) override
-    {
+    bool ChoosePreset(PresetChoice& choice) override {
         presetShownWith = choice;
         choice = presetAnswer;
         return presetOk;
@@ -59,12 +55,10 @@ public:
     std::vector<std::string> commandLines;
     std::vector<fs::path> directories;
 
-    unsigned Start(std::string_view commandLine) override
-    {
+    unsigned Start(std::string_view commandLine) override {
         commandLines.emplace_back(commandLine);
         directories.push_back(fs::current_path());
-        if (result < 32)
-            return result;
+        if (result < 32) return result;
         if (commandLines.size() <= extractions.size() && extractions[commandLines.size() - 1])
             extractions[commandLines.size() - 1]();
         return result;
@@ -75,20 +69,15 @@ public:
 class RecordingStarter final : public desktop::ProgramStarter {
 public:
     std::vector<std::string> commandLines;
-    unsigned Start(std::string_view commandLine) override
-    {
+    unsigned Start(std::string_view commandLine) override {
         commandLines.emplace_back(commandLine);
         return desktop::kStartSucceeded;
     }
 };
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string ReadFile(const fs::path& path)
-{
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -96,21 +85,16 @@ std::string ReadFile(const fs::path& path)
 }
 
 // The package's files as the archive runs leave them in the current directory.
-void ExtractProgramDisk()
-{
+void ExtractProgramDisk() {
     for (const char* name : {"VIVIZE3.EXE", "G_BRDKAL.GK3", "G_AKAL.GK3", "G_CHKAL.GK3", "COMMDLG.DLL"})
         WriteFile(name, std::string("content of ") + name);
 }
 
-void ExtractInstallDisk()
-{
-    WriteFile("ALRM.EXE", "alarm clock");
-}
+void ExtractInstallDisk() { WriteFile("ALRM.EXE", "alarm clock"); }
 
 class Installation : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved_ = fs::current_path();
         root_ = FreshScratch("inskit");
         fs::create_directories(root_ / "data");
@@ -126,8 +110,7 @@ protected:
             ExtractInstallDisk();
         }};
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         fs::current_path(saved_);
         fs::remove_all(root_);
     }
@@ -135,16 +118,14 @@ protected:
     fs::path disk() const { return root_ / "disk"; }
     fs::path target() const { return root_ / "data" / "TERMINE"; }
 
-    void Run()
-    {
+    void Run() {
         ProgmanClient progman(windows_, boxes_, system_);
         InstallSequence sequence({system_, dialogs_, boxes_, archiver_, starter_, progman});
         sequence.RunInstallation();
         EXPECT_EQ(system_.waitCursors, 0);
     }
 
-    static std::vector<ShownBox> NoProgramManager()
-    {
+    static std::vector<ShownBox> NoProgramManager() {
         return {{u"Cannot establish DDE link to Program Manager.", u"Error", 0x30},
                 {u"Program Manager DDE execute failed.", u"Error", 0x30}};
     }
@@ -159,8 +140,7 @@ protected:
     WindowSystem windows_;
 };
 
-TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory)
-{
+TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory) {
     Run();
     EXPECT_EQ(dialogs_.caption, u"Programmverzeichnis");
     EXPECT_EQ(dialogs_.prompt, u"Bitte das &Programmverzeichnis eingeben:");
@@ -185,8 +165,7 @@ TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory)
     EXPECT_EQ(fs::current_path(), root_ / "elsewhere");
 }
 
-TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash)
-{
+TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash) {
     const fs::path typed = root_ / "Kalender";
     dialogs_.directoryAnswer = typed.string() + "/";
     Run();
@@ -197,19 +176,16 @@ TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash)
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
-TEST_F(Installation, MissingParentCannotBeCreated)
-{
+TEST_F(Installation, MissingParentCannotBeCreated) {
     dialogs_.directoryAnswer = (root_ / "nope" / "TERMINE").string();
     Run();
     EXPECT_EQ(system_.beeps, 1);
-    EXPECT_EQ(boxes_.shown,
-              (std::vector<ShownBox>{{u"Verzeichnis kann nicht erzeugt werden!", std::nullopt, 0x2010}}));
+    EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"Verzeichnis kann nicht erzeugt werden!", std::nullopt, 0x2010}}));
     EXPECT_TRUE(archiver_.commandLines.empty());
     EXPECT_FALSE(fs::exists(root_ / "nope"));
 }
 
-TEST_F(Installation, ExistingDirectoryIsUsedSilently)
-{
+TEST_F(Installation, ExistingDirectoryIsUsedSilently) {
     fs::create_directories(target());
     WriteFile(target() / "alt.txt", "keep");
     Run();
@@ -221,29 +197,23 @@ TEST_F(Installation, ExistingDirectoryIsUsedSilently)
 struct PresetCase {
     PresetChoice choice;
     const char* copied;
-    friend void PrintTo(const PresetCase& c, std::ostream* out)
-    {
-        *out << c.choice[0] << c.choice[1] << c.choice[2];
-    }
+    friend void PrintTo(const PresetCase& c, std::ostream* out) { *out << c.choice[0] << c.choice[1] << c.choice[2]; }
 };
 
 class PresetChoices : public Installation, public ::testing::WithParamInterface<PresetCase> {};
 
-TEST_P(PresetChoices, ChosenCalendarIsCopiedUnderItsStandardName)
-{
+TEST_P(PresetChoices, ChosenCalendarIsCopiedUnderItsStandardName) {
     dialogs_.presetAnswer = GetParam().choice;
     Run();
     EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), std::string("content of ") + GetParam().copied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installation, PresetChoices,
-                         ::testing::Values(PresetCase{{1, 0, 0}, "G_BRDKAL.GK3"},
-                                           PresetCase{{0, 1, 0}, "G_AKAL.GK3"},
+                         ::testing::Values(PresetCase{{1, 0, 0}, "G_BRDKAL.GK3"}, PresetCase{{0, 1, 0}, "G_AKAL.GK3"},
                                            PresetCase{{0, 0, 1}, "G_CHKAL.GK3"},
                                            PresetCase{{0, 0, 0}, "G_BRDKAL.GK3"}));
 
-TEST_F(Installation, LargePresetIsCopiedWhole)
-{
+TEST_F(Installation, LargePresetIsCopiedWhole) {
     const std::string big(200000, 'k');
     archiver_.extractions = {[&] {
         ExtractProgramDisk();
@@ -254,8 +224,7 @@ TEST_F(Installation, LargePresetIsCopiedWhole)
     EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), big);
 }
 
-TEST_F(Installation, TwoDisksArePromptedForByTheInstallersDirectory)
-{
+TEST_F(Installation, TwoDisksArePromptedForByTheInstallersDirectory) {
     fs::remove(disk() / "DOKU!.LZH");
     const auto programDisk = [&] {
         fs::remove(disk() / "INSKIT");
@@ -271,13 +240,11 @@ TEST_F(Installation, TwoDisksArePromptedForByTheInstallersDirectory)
     Run();
 
     const std::u16string drive = disk().u16string();
-    const ShownBox programPrompt{u"Bitte die Programmdiskette in Laufwerk " + drive + u" einlegen!",
-                                 u"Achtung", 0x31};
+    const ShownBox programPrompt{u"Bitte die Programmdiskette in Laufwerk " + drive + u" einlegen!", u"Achtung", 0x31};
     const ShownBox installPrompt{u"Bitte wieder die Installationsdiskette in Laufwerk " + drive + u" einlegen!",
                                  u"Achtung!", 0x31};
     std::vector<ShownBox> expected = {programPrompt, programPrompt, installPrompt};
-    for (const ShownBox& box : NoProgramManager())
-        expected.push_back(box);
+    for (const ShownBox& box : NoProgramManager()) expected.push_back(box);
     EXPECT_EQ(boxes_.shown, expected);
     const std::string d = disk().string() + "/";
     EXPECT_EQ(archiver_.commandLines,
@@ -294,8 +261,7 @@ struct VersionCase {
 
 class WindowsVersions : public Installation, public ::testing::WithParamInterface<VersionCase> {};
 
-TEST_P(WindowsVersions, CommonDialogsStayOnlyBefore310)
-{
+TEST_P(WindowsVersions, CommonDialogsStayOnlyBefore310) {
     system_.version = GetParam().getVersion;
     Run();
     EXPECT_EQ(fs::exists(target() / "COMMDLG.DLL"), GetParam().kept);
@@ -306,8 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Installation, WindowsVersions,
                                            VersionCase{0x5F03, false}));
 
 // Every cancel ends at once; what was done stays.
-TEST_F(Installation, CancelledDirectoryDialogChangesNothing)
-{
+TEST_F(Installation, CancelledDirectoryDialogChangesNothing) {
     dialogs_.directoryOk = false;
     Run();
     EXPECT_FALSE(fs::exists(target()));
@@ -315,8 +280,7 @@ TEST_F(Installation, CancelledDirectoryDialogChangesNothing)
     EXPECT_TRUE(archiver_.commandLines.empty());
 }
 
-TEST_F(Installation, CancelledProgramDiskPromptEnds)
-{
+TEST_F(Installation, CancelledProgramDiskPromptEnds) {
     fs::remove(disk() / "DOKU!.LZH");
     boxes_.script = {{desktop::IDCANCEL, {}}};
     Run();
@@ -325,8 +289,7 @@ TEST_F(Installation, CancelledProgramDiskPromptEnds)
     EXPECT_TRUE(archiver_.commandLines.empty());
 }
 
-TEST_F(Installation, CancelledInstallationDiskPromptEndsWithTheFirstRunsFilesInPlace)
-{
+TEST_F(Installation, CancelledInstallationDiskPromptEndsWithTheFirstRunsFilesInPlace) {
     archiver_.extractions = {[&] {
         ExtractProgramDisk();
         fs::remove(disk() / "INSKIT");
@@ -339,8 +302,7 @@ TEST_F(Installation, CancelledInstallationDiskPromptEndsWithTheFirstRunsFilesInP
     EXPECT_FALSE(dialogs_.presetShownWith);
 }
 
-TEST_F(Installation, CancelledPresetDialogLeavesTheUnpackedFiles)
-{
+TEST_F(Installation, CancelledPresetDialogLeavesTheUnpackedFiles) {
     dialogs_.presetOk = false;
     Run();
     EXPECT_TRUE(fs::exists(target() / "ALRM.EXE"));
@@ -359,8 +321,7 @@ struct StartFailureCase {
 class ArchiverStartFailures : public Installation, public ::testing::WithParamInterface<StartFailureCase> {};
 
 // WinExec's code, and in words what it means.
-TEST_P(ArchiverStartFailures, AreReportedWithTheirReason)
-{
+TEST_P(ArchiverStartFailures, AreReportedWithTheirReason) {
     archiver_.result = GetParam().code;
     Run();
     EXPECT_EQ(system_.beeps, 1);
@@ -370,16 +331,15 @@ TEST_P(ArchiverStartFailures, AreReportedWithTheirReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Installation, ArchiverStartFailures,
-    ::testing::Values(
-        StartFailureCase{0, u"ZOK kann nicht gestartet werden! Fehler 0: zu wenig Speicher."},
-        StartFailureCase{2, u"ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."},
-        StartFailureCase{3, u"ZOK kann nicht gestartet werden! Fehler 3: Verzeichnis nicht gefunden."},
-        StartFailureCase{11, u"ZOK kann nicht gestartet werden! Fehler 11: keine Berechtigung oder kein "
-                             u"ausführbares Programm."},
-        StartFailureCase{31, u"ZOK kann nicht gestartet werden! Fehler 31: unbekannter Fehler."}));
+    ::testing::Values(StartFailureCase{0, u"ZOK kann nicht gestartet werden! Fehler 0: zu wenig Speicher."},
+                      StartFailureCase{2, u"ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."},
+                      StartFailureCase{3, u"ZOK kann nicht gestartet werden! Fehler 3: Verzeichnis nicht gefunden."},
+                      StartFailureCase{11,
+                                       u"ZOK kann nicht gestartet werden! Fehler 11: keine Berechtigung oder kein "
+                                       u"ausführbares Programm."},
+                      StartFailureCase{31, u"ZOK kann nicht gestartet werden! Fehler 31: unbekannter Fehler."}));
 
-TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile)
-{
+TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile) {
     archiver_.extractions = {ExtractInstallDisk};
     archiver_.pollsWhileRunning = 3;
     Run();
@@ -389,16 +349,14 @@ TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile)
     EXPECT_FALSE(dialogs_.presetShownWith);
 }
 
-TEST_F(Installation, WaitYieldsUntilTheFileHasContent)
-{
+TEST_F(Installation, WaitYieldsUntilTheFileHasContent) {
     archiver_.extractions = {[] {
         ExtractProgramDisk();
         WriteFile("ALRM.EXE", "");
     }};
     archiver_.pollsWhileRunning = 100;
     system_.onYield = [&] {
-        if (system_.yields == 2)
-            WriteFile(target() / "ALRM.EXE", "alarm clock");
+        if (system_.yields == 2) WriteFile(target() / "ALRM.EXE", "alarm clock");
     };
     Run();
     EXPECT_EQ(system_.yields, 2);

@@ -16,18 +16,15 @@ namespace {
 
 // The texts that a dialog shows cut: measured with the dialog's font, the text
 // does not fit its control, or the control does not fit the dialog.
-std::vector<QString> CutTexts(QWidget& dialog)
-{
+std::vector<QString> CutTexts(QWidget& dialog) {
     const QFontMetrics metrics(dialog.font());
     std::vector<QString> cut;
     const auto check = [&](const QWidget& control, const QString& text, QSize need, QSize room) {
-        if (need.width() > room.width() || need.height() > room.height() ||
-            !dialog.rect().contains(control.geometry()))
+        if (need.width() > room.width() || need.height() > room.height() || !dialog.rect().contains(control.geometry()))
             cut.push_back(text);
     };
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (label->text().isEmpty())
-            continue;
+        if (label->text().isEmpty()) continue;
         const QRect room = label->contentsRect();
         const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | static_cast<int>(label->alignment());
         check(*label, label->text(), metrics.boundingRect(room, flags, label->text()).size(), room.size());
@@ -72,8 +69,7 @@ const DialogCase kDialogs[] = {
 class DialogTexts : public ::testing::TestWithParam<FontCase> {};
 
 // Whatever the font, every text of every dialog is shown whole.
-TEST_P(DialogTexts, NoTextIsCut)
-{
+TEST_P(DialogTexts, NoTextIsCut) {
     const QFont saved = QApplication::font();
     QApplication::setFont(GetParam().font(saved));
     QWidget backdrop;
@@ -92,19 +88,18 @@ TEST_P(DialogTexts, NoTextIsCut)
     QApplication::setFont(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fonts, DialogTexts,
-    ::testing::Values(FontCase{"SystemFont", [](QFont font) { return font; }},
-                      FontCase{"HalfAgainAsLarge",
-                               [](QFont font) {
-                                   font.setPointSizeF(font.pointSizeF() * 1.5);
-                                   return font;
-                               }},
-                      FontCase{"Serif", [](QFont font) {
-                                   font.setFamily(QStringLiteral("DejaVu Serif"));
-                                   font.setPointSizeF(font.pointSizeF() + 2);
-                                   return font;
-                               }}));
+INSTANTIATE_TEST_SUITE_P(Fonts, DialogTexts,
+                         ::testing::Values(FontCase{"SystemFont", [](QFont font) { return font; }},
+                                           FontCase{"HalfAgainAsLarge",
+                                                    [](QFont font) {
+                                                        font.setPointSizeF(font.pointSizeF() * 1.5);
+                                                        return font;
+                                                    }},
+                                           FontCase{"Serif", [](QFont font) {
+                                                        font.setFamily(QStringLiteral("DejaVu Serif"));
+                                                        font.setPointSizeF(font.pointSizeF() + 2);
+                                                        return font;
+                                                    }}));
 
 }  // namespace
 }  // namespace inskit

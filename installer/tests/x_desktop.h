@@ -21,67 +21,56 @@ namespace inskit {
 class XDesktop {
 public:
     // Ids of the visible windows whose whole name is `name`.
-    static std::set<QString> Windows(const QString& name)
-    {
-        const QString out =
-            Run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+    static std::set<QString> Windows(const QString& name) {
+        const QString out = Run({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
         const QStringList ids = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return {ids.begin(), ids.end()};
     }
 
     // Waits until a window of that name that is not one of `known` shows.
-    static QString WaitForWindow(const QString& name, const std::set<QString>& known = {}, int patienceMs = 60000)
-    {
+    static QString WaitForWindow(const QString& name, const std::set<QString>& known = {}, int patienceMs = 60000) {
         const QDeadlineTimer deadline(patienceMs);
         while (!deadline.hasExpired()) {
             for (const QString& id : Windows(name))
-                if (!known.contains(id))
-                    return id;
+                if (!known.contains(id)) return id;
             QThread::msleep(100);
         }
         ADD_FAILURE() << "no window \"" << name.toStdString() << "\" showed";
         return {};
     }
 
-    static bool WaitUntilGone(const QString& id, int patienceMs = 30000)
-    {
+    static bool WaitUntilGone(const QString& id, int patienceMs = 30000) {
         const QDeadlineTimer deadline(patienceMs);
         while (!deadline.hasExpired()) {
-            if (!Shown(id))
-                return true;
+            if (!Shown(id)) return true;
             QThread::msleep(100);
         }
         return false;
     }
 
-    static bool Shown(const QString& id)
-    {
+    static bool Shown(const QString& id) {
         return RunTool(QStringLiteral("xwininfo"), {"-id", id}).contains(QLatin1String("IsViewable"));
     }
 
     // Gives the window the focus, then presses keys as a user does.
-    static void Keys(const QString& id, const QStringList& keys)
-    {
+    static void Keys(const QString& id, const QStringList& keys) {
         Activate(id);
         QStringList arguments{"key", "--delay", "60"};
         Run(arguments + keys);
     }
 
-    static void Type(const QString& id, const QString& text)
-    {
+    static void Type(const QString& id, const QString& text) {
         Activate(id);
         Run({"type", "--delay", "15", text});
     }
 
-    static void Click(QPoint at)
-    {
+    static void Click(QPoint at) {
         Run({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
         Run({"click", "1"});
     }
 
     // The window's inner rectangle on the screen.
-    static QRect Geometry(const QString& id)
-    {
+    static QRect Geometry(const QString& id) {
         QRect r;
         for (const QString& line : RunTool(QStringLiteral("xwininfo"), {"-id", id}).split(QLatin1Char('\n'))) {
             const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
@@ -98,8 +87,7 @@ public:
     }
 
     // What the window manager adds around the window: left, right, top, bottom.
-    static std::array<int, 4> FrameExtents(const QString& id)
-    {
+    static std::array<int, 4> FrameExtents(const QString& id) {
         const QString out = RunTool(QStringLiteral("xprop"), {"-id", id, "_NET_FRAME_EXTENTS"});
         std::array<int, 4> extents{};
         const QStringList numbers = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
@@ -109,21 +97,18 @@ public:
     }
 
     // The middle of the close button at the right end of the title bar.
-    static QPoint CloseButton(const QString& id)
-    {
+    static QPoint CloseButton(const QString& id) {
         const QRect inner = Geometry(id);
         const auto [left, right, top, bottom] = FrameExtents(id);
         return {inner.right() + right - top / 2, inner.top() - top / 2};
     }
 
-    static bool HasIcon(const QString& id)
-    {
+    static bool HasIcon(const QString& id) {
         return RunTool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_ICON"}).contains(QLatin1String("Icon ("));
     }
 
     // The window with its frame, as it is on the screen.
-    static void Screenshot(const QString& id, const QString& file)
-    {
+    static void Screenshot(const QString& id, const QString& file) {
         const QRect inner = Geometry(id);
         const auto [left, right, top, bottom] = FrameExtents(id);
         const QRect outer = inner.adjusted(-left, -top, right, bottom);
@@ -133,8 +118,7 @@ public:
         EXPECT_TRUE(screen.copy(outer).save(file)) << file.toStdString();
     }
 
-    static void ScreenPicture(const QString& file)
-    {
+    static void ScreenPicture(const QString& file) {
         QThread::msleep(300);
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(file)) << file.toStdString();
     }
@@ -143,8 +127,7 @@ private:
     // The window manager has given the focus; the program takes a moment more to follow.
     // The window manager may still move the focus after another window closed (the
     // archiver's console), so the focus is checked after it settled, and taken again.
-    static void Activate(const QString& id)
-    {
+    static void Activate(const QString& id) {
         const QDeadlineTimer patience(10000);
         do {
             Run({"windowactivate", "--sync", id});
@@ -156,8 +139,7 @@ private:
 
     static QString Run(const QStringList& arguments) { return RunTool(QStringLiteral("xdotool"), arguments); }
 
-    static QString RunTool(const QString& tool, const QStringList& arguments)
-    {
+    static QString RunTool(const QString& tool, const QStringList& arguments) {
         QProcess process;
         process.start(tool, arguments);
         process.waitForFinished(20000);

@@ -17,18 +17,16 @@ constexpr auto kStartEvent = static_cast<QEvent::Type>(QEvent::User + InstallWin
 }  // namespace
 
 InstallWindow::InstallWindow(WindowSystem& windows, std::string moduleFileName)
-    : QWidget(nullptr, WindowFlagsOf(kMainWindowStyle)), system_(std::move(moduleFileName), windows),
-      dialogs_(this), archiver_(), boxes_(*this, archiver_), starter_(), progman_(windows, boxes_, system_),
-      sequence_({system_, dialogs_, boxes_, archiver_, starter_, progman_})
-{
+    : QWidget(nullptr, WindowFlagsOf(kMainWindowStyle)), system_(std::move(moduleFileName), windows), dialogs_(this),
+      archiver_(), boxes_(*this, archiver_), starter_(), progman_(windows, boxes_, system_),
+      sequence_({system_, dialogs_, boxes_, archiver_, starter_, progman_}) {
     system_.SetMainWindow(this);
     setWindowTitle(desktop::ToQString(kInstallerTitle));
     setGeometry(QGuiApplication::primaryScreen()->geometry());
 }
 
 // The sequence runs inside one posted message, after the backdrop is on the screen.
-void InstallWindow::paintEvent(QPaintEvent* event)
-{
+void InstallWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (FirstPaint) {
         QCoreApplication::postEvent(this, new QEvent(kStartEvent));
@@ -36,16 +34,13 @@ void InstallWindow::paintEvent(QPaintEvent* event)
     }
 }
 
-void InstallWindow::customEvent(QEvent* event)
-{
-    if (event->type() != kStartEvent)
-        return;
+void InstallWindow::customEvent(QEvent* event) {
+    if (event->type() != kStartEvent) return;
     sequence_.RunInstallation();
     // Ending now would hang up the archiver's console and stop a run that is
     // still extracting or asking; we go when its window has closed itself.
     hide();
-    while (archiver_.WindowsOpen())
-        system_.Yield();
+    while (archiver_.WindowsOpen()) system_.Yield();
     QCoreApplication::exit(0);
 }
 

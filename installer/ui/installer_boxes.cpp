@@ -8,9 +8,7 @@
 
 namespace inskit {
 
-int InstallerBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption,
-                         unsigned style)
-{
+int InstallerBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) {
     const std::string line = "inskit: " + desktop::ToUtf8(caption.value_or(std::u16string(desktop::kDefaultCaption))) +
                              ": " + desktop::ToUtf8(text) + "\n";
     std::fputs(line.c_str(), stderr);

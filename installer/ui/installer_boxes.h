@@ -15,8 +15,7 @@ class ConsoleArchiver;
 class InstallerBoxes final : public desktop::MessageBoxes {
 public:
     InstallerBoxes(QWidget& backdrop, ConsoleArchiver& archiver) : boxes_(&backdrop), archiver_(archiver) {}
-    int Show(const std::u16string& text, const std::optional<std::u16string>& caption,
-             unsigned style) override;
+    int Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) override;
 
 private:
     desktop::QtMessageBoxes boxes_;

@@ -30,8 +30,7 @@ class DialogFrame final : public QObject {
 public:
     explicit DialogFrame(QWidget& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             auto& dialog = static_cast<QWidget&>(*watched);
             QPainter painter(&dialog);
@@ -45,21 +44,17 @@ public:
 
 // Modal to the main window only: the archiver's console, a program of its own
 // on Windows, stays usable while a dialog is open.
-void ApplyStyle(QDialog& dialog, unsigned style)
-{
+void ApplyStyle(QDialog& dialog, unsigned style) {
     const QPoint position = dialog.pos();
     dialog.setWindowFlags(WindowFlagsOf(style));
     dialog.move(position);
-    if (dialog.parentWidget() != nullptr)
-        dialog.setWindowModality(Qt::WindowModal);
-    if ((style & WS_CAPTION) == WS_DLGFRAME)
-        new DialogFrame(dialog);
+    if (dialog.parentWidget() != nullptr) dialog.setWindowModality(Qt::WindowModal);
+    if ((style & WS_CAPTION) == WS_DLGFRAME) new DialogFrame(dialog);
 }
 
 // Adds the radio buttons and the group box, and keeps the resource's tab order:
 // the radio buttons first, then the push buttons.
-void AddPresetControls(desktop::ResourceDialog& dialog)
-{
+void AddPresetControls(desktop::ResourceDialog& dialog) {
     const desktop::DialogUnits units(dialog.font());
     QWidget* previous = nullptr;
     for (const ExtraControl& control : kPresetDialogExtras) {
@@ -74,24 +69,21 @@ void AddPresetControls(desktop::ResourceDialog& dialog)
             widget->lower();
             continue;
         }
-        if (previous != nullptr)
-            QWidget::setTabOrder(previous, widget);
+        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
     QWidget::setTabOrder(previous, dialog.Control(desktop::IDOK));
     QWidget::setTabOrder(dialog.Control(desktop::IDOK), dialog.Control(desktop::IDCANCEL));
 }
 
-QRadioButton* RadioButton(const QDialog& dialog, int id)
-{
+QRadioButton* RadioButton(const QDialog& dialog, int id) {
     return dialog.findChild<QRadioButton*>(QString::number(id));
 }
 
 }  // namespace
 
 bool QtDialogs::InputDirectory(std::u16string_view caption, std::u16string_view prompt, std::string& buffer,
-                               std::size_t bufferSize)
-{
+                               std::size_t bufferSize) {
     desktop::ResourceDialog dialog(kInputDialog, parent_);
     ApplyStyle(dialog, kInputDialogStyle);
     dialog.setWindowTitle(desktop::ToQString(caption));
@@ -100,29 +92,25 @@ bool QtDialogs::InputDirectory(std::u16string_view caption, std::u16string_view 
     edit->setMaxLength(static_cast<int>(bufferSize - 1));
     edit->setText(QString::fromStdString(buffer));
     edit->selectAll();
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (dialog.exec() != QDialog::Accepted) return false;
     buffer = edit->text().toStdString();
     return true;
 }
 
-bool QtDialogs::ChoosePreset(PresetChoice& choice)
-{
+bool QtDialogs::ChoosePreset(PresetChoice& choice) {
     desktop::ResourceDialog dialog(kPresetDialog, parent_);
     ApplyStyle(dialog, kPresetDialogStyle);
     AddPresetControls(dialog);
     for (std::size_t i = 0; i < kPresetButtons.size(); ++i)
         RadioButton(dialog, kPresetButtons[i])->setChecked(choice[i] != 0);
     RadioButton(dialog, kGermanyId)->setChecked(true);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (dialog.exec() != QDialog::Accepted) return false;
     for (std::size_t i = 0; i < kPresetButtons.size(); ++i)
         choice[i] = RadioButton(dialog, kPresetButtons[i])->isChecked() ? 1 : 0;
     return true;
 }
 
-void QtDialogs::ShowLast()
-{
+void QtDialogs::ShowLast() {
     desktop::ResourceDialog dialog(kLastDialog, parent_);
     ApplyStyle(dialog, kLastDialogStyle);
     // Without a title bar its caption is never shown, but task lists name the

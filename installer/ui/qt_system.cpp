@@ -18,64 +18,44 @@ constexpr unsigned long kYieldSleepMs = 50;
 }  // namespace
 
 QtSystem::QtSystem(std::string moduleFileName, WindowSystem& windows)
-    : moduleFileName_(std::move(moduleFileName)), windows_(windows)
-{
+    : moduleFileName_(std::move(moduleFileName)), windows_(windows) {
     // Posted DDE messages arrive through the event loop, also inside modal dialogs.
     windows_.OnPost([this] {
-        QMetaObject::invokeMethod(&deliveries_, [this] { windows_.DeliverPosted(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &deliveries_, [this] { windows_.DeliverPosted(); }, Qt::QueuedConnection);
     });
 }
 
-QtSystem::~QtSystem()
-{
-    windows_.OnPost({});
-}
+QtSystem::~QtSystem() { windows_.OnPost({}); }
 
-std::string QtSystem::WindowsDirectory() const
-{
+std::string QtSystem::WindowsDirectory() const {
     const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && *data != '\0')
-        return data;
+    if (data != nullptr && *data != '\0') return data;
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.local/share";
 }
 
-std::uint16_t QtSystem::GetVersion() const
-{
-    return kReportedVersion;
-}
+std::uint16_t QtSystem::GetVersion() const { return kReportedVersion; }
 
-void QtSystem::Yield()
-{
+void QtSystem::Yield() {
     QCoreApplication::processEvents();
     QThread::msleep(kYieldSleepMs);
 }
 
-void QtSystem::MessageBeep()
-{
-    QApplication::beep();
-}
+void QtSystem::MessageBeep() { QApplication::beep(); }
 
-void QtSystem::SetWaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
+void QtSystem::SetWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
-void QtSystem::RestoreCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
+void QtSystem::RestoreCursor() { QApplication::restoreOverrideCursor(); }
 
-void QtSystem::FocusMainWindow()
-{
+void QtSystem::FocusMainWindow() {
     if (mainWindow_ != nullptr) {
         mainWindow_->activateWindow();
         mainWindow_->setFocus();
     }
 }
 
-std::string RunningProgramFile()
-{
+std::string RunningProgramFile() {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }

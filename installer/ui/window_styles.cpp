@@ -16,16 +16,13 @@ constexpr std::array<std::pair<unsigned, Qt::WindowType>, 5> kHints = {{
 
 }  // namespace
 
-Qt::WindowFlags WindowFlagsOf(unsigned style)
-{
+Qt::WindowFlags WindowFlagsOf(unsigned style) {
     Qt::WindowFlags flags = (style & WS_POPUP) != 0 ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint;
     // The system menu and the boxes live in the caption.
-    if ((style & WS_CAPTION) != WS_CAPTION)
-        return flags;
+    if ((style & WS_CAPTION) != WS_CAPTION) return flags;
     for (const auto& [bits, hint] : kHints)
-        if ((style & bits) == bits)
-            flags |= hint;
+        if ((style & bits) == bits) flags |= hint;
     return flags;
 }
 

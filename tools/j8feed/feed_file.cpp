@@ -21,76 +21,61 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kKinds = {{
     {"-", 0x00},
 }};
 
-bool Digits(std::string_view text)
-{
+bool Digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<std::pair<int, int>> ReadTime(std::string_view word)
-{
+std::optional<std::pair<int, int>> ReadTime(std::string_view word) {
     const std::size_t colon = word.find(':');
-    if (colon == std::string_view::npos || colon == 0 || colon > 2 || word.size() != colon + 3)
-        return std::nullopt;
+    if (colon == std::string_view::npos || colon == 0 || colon > 2 || word.size() != colon + 3) return std::nullopt;
     const std::string_view hour = word.substr(0, colon);
     const std::string_view minute = word.substr(colon + 1);
-    if (!Digits(hour) || !Digits(minute))
-        return std::nullopt;
+    if (!Digits(hour) || !Digits(minute)) return std::nullopt;
     const int hours = std::stoi(std::string(hour));
     const int minutes = std::stoi(std::string(minute));
-    if (hours > 23 || minutes > 59)
-        return std::nullopt;
+    if (hours > 23 || minutes > 59) return std::nullopt;
     return std::pair{hours, minutes};
 }
 
-std::optional<std::uint8_t> ReadKind(std::string_view word)
-{
+std::optional<std::uint8_t> ReadKind(std::string_view word) {
     for (const auto& [name, bits] : kKinds)
-        if (word == name)
-            return bits;
+        if (word == name) return bits;
     return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<std::vector<Appointment>, FeedError> ReadFeed(std::istream& in, const std::string& fileName)
-{
+std::variant<std::vector<Appointment>, FeedError> ReadFeed(std::istream& in, const std::string& fileName) {
     std::vector<Appointment> appointments;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         const auto fail = [&](const std::string& what) {
             return FeedError{fileName + ":" + std::to_string(number) + ": " + what};
         };
         const std::size_t timeEnd = std::min(line.find(' '), line.size());
         const std::string timeWord = line.substr(0, timeEnd);
         const auto time = ReadTime(timeWord);
-        if (!time)
-            return fail("bad time '" + timeWord + "' (expected HH:MM from 00:00 to 23:59)");
-        if (timeEnd >= line.size())
-            return fail("kind missing after the time (expected W, A, WA or -)");
+        if (!time) return fail("bad time '" + timeWord + "' (expected HH:MM from 00:00 to 23:59)");
+        if (timeEnd >= line.size()) return fail("kind missing after the time (expected W, A, WA or -)");
         const std::size_t kindEnd = std::min(line.find(' ', timeEnd + 1), line.size());
         const std::string kindWord = line.substr(timeEnd + 1, kindEnd - timeEnd - 1);
         const auto kind = ReadKind(kindWord);
-        if (!kind)
-            return fail("bad kind '" + kindWord + "' (expected W, A, WA or -)");
+        if (!kind) return fail("bad kind '" + kindWord + "' (expected W, A, WA or -)");
         const std::string text = kindEnd < line.size() ? line.substr(kindEnd + 1) : std::string();
         const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         const auto ansi = desktop::UnicodeToAnsi(unicode.toStdU16String());
         if (!ansi || unicode.toUtf8() != QByteArray::fromStdString(text))
             return fail("text has characters outside code page 1252 (the file must be UTF-8)");
-        if (ansi->size() > kTextSize)
-            return fail("text longer than 255 characters");
-        appointments.push_back({*kind, static_cast<std::uint8_t>(time->first), static_cast<std::uint8_t>(time->second),
-                                *ansi});
+        if (ansi->size() > kTextSize) return fail("text longer than 255 characters");
+        appointments.push_back(
+            {*kind, static_cast<std::uint8_t>(time->first), static_cast<std::uint8_t>(time->second), *ansi});
     }
     return appointments;
 }
 
-std::vector<std::uint8_t> BuildBlock(const std::vector<Appointment>& appointments)
-{
+std::vector<std::uint8_t> BuildBlock(const std::vector<Appointment>& appointments) {
     std::vector<std::uint8_t> block(appointments.size() * kRecordSize, 0);
     for (std::size_t i = 0; i < appointments.size(); ++i) {
         const Appointment& a = appointments[i];

@@ -17,28 +17,25 @@ constexpr std::uint16_t kTransferEnd = kWmUser + 13;
 constexpr std::uint16_t kAppointments = kWmUser + 14;
 const char* const kWindowClass = "ZIMTWECKER";
 
-int Fail(const std::string& message)
-{
+int Fail(const std::string& message) {
     std::fprintf(stderr, "j8feed: %s\n", message.c_str());
     return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: j8feed FILE\n  FILE: one appointment a line, \"HH:MM KIND TEXT\", KIND W, A, WA or -\n");
+        std::fprintf(stderr,
+                     "usage: j8feed FILE\n  FILE: one appointment a line, \"HH:MM KIND TEXT\", KIND W, A, WA or -\n");
         return 2;
     }
     QCoreApplication app(argc, argv);
     const std::string fileName = argv[1];
     std::ifstream in(fileName);
-    if (!in)
-        return Fail("cannot read " + fileName + ": " + std::strerror(errno));
+    if (!in) return Fail("cannot read " + fileName + ": " + std::strerror(errno));
     const auto feed = j8feed::ReadFeed(in, fileName);
-    if (const auto* error = std::get_if<j8feed::FeedError>(&feed))
-        return Fail(error->message);
+    if (const auto* error = std::get_if<j8feed::FeedError>(&feed)) return Fail(error->message);
     const auto& appointments = std::get<std::vector<j8feed::Appointment>>(feed);
 
     desktop::MessageClient client(QString::fromLatin1(kWindowClass));
@@ -46,17 +43,13 @@ int main(int argc, char** argv)
         return Fail("no alarm clock is running (nothing answers at " +
                     desktop::EndpointPath(QString::fromLatin1(kWindowClass)).toStdString() + ")");
     const auto send = [&](desktop::WindowMessage message) {
-        if (client.Send(message))
-            return true;
+        if (client.Send(message)) return true;
         Fail("the alarm clock did not take the hand-over: " + client.ErrorText().toStdString());
         return false;
     };
-    if (!send({kTransferBegin, 0, 0, {}}))
-        return 1;
-    if (!appointments.empty() && !send({kAppointments, 0, 0, j8feed::BuildBlock(appointments)}))
-        return 1;
-    if (!send({kTransferEnd, 0, 0, {}}))
-        return 1;
+    if (!send({kTransferBegin, 0, 0, {}})) return 1;
+    if (!appointments.empty() && !send({kAppointments, 0, 0, j8feed::BuildBlock(appointments)})) return 1;
+    if (!send({kTransferEnd, 0, 0, {}})) return 1;
     std::printf("j8feed: handed over %zu appointment(s)\n", appointments.size());
     return 0;
 }

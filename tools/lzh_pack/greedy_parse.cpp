@@ -11,7 +11,8 @@ constexpr int hash_bits = 12;
 constexpr int chain_limit = 512;
 
 std::uint32_t hash3(const std::vector<std::uint8_t>& d, std::size_t i) {
-    return ((static_cast<std::uint32_t>(d[i]) << 16 | static_cast<std::uint32_t>(d[i + 1]) << 8 | d[i + 2]) * 2654435761u) >>
+    return ((static_cast<std::uint32_t>(d[i]) << 16 | static_cast<std::uint32_t>(d[i + 1]) << 8 | d[i + 2]) *
+            2654435761u) >>
            (32 - hash_bits);
 }
 

@@ -57,11 +57,13 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> packed = zok::pack_qz2(data, blob_dictionary_bits);
     if (packed.size() > max_packed) return fail(input + " packs to more than 4096 bytes");
 
-    std::vector<std::uint8_t> blob = {static_cast<std::uint8_t>(packed.size()), static_cast<std::uint8_t>(packed.size() >> 8),
-                                      static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(data.size() >> 8)};
+    std::vector<std::uint8_t> blob = {
+        static_cast<std::uint8_t>(packed.size()), static_cast<std::uint8_t>(packed.size() >> 8),
+        static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(data.size() >> 8)};
     blob.insert(blob.end(), packed.begin(), packed.end());
 
-    std::string source = "#include <cstddef>\n#include <cstdint>\nnamespace zok {\nextern const std::uint8_t " + symbol + "[] = {";
+    std::string source =
+        "#include <cstddef>\n#include <cstdint>\nnamespace zok {\nextern const std::uint8_t " + symbol + "[] = {";
     char hex[8];
     for (std::uint8_t b : blob) {
         std::snprintf(hex, sizeof hex, "0x%02x,", b);

@@ -9,7 +9,8 @@ namespace zok {
 namespace {
 
 // The four CRCs after `start`, the 8 bytes of `x` and then `tail`, as one 64-bit vector.
-std::uint64_t crcs_after(const std::array<std::uint16_t, 4>& start, std::uint64_t x, const std::vector<std::uint8_t>& tail) {
+std::uint64_t crcs_after(const std::array<std::uint16_t, 4>& start, std::uint64_t x,
+                         const std::vector<std::uint8_t>& tail) {
     TrailerCrc crc(start);
     std::array<std::uint8_t, 8> bytes{};
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(x >> (8 * i));

@@ -118,7 +118,8 @@ void write_block(BitWriter& bits, const std::vector<Token>& tokens, const std::v
         if (s == 2) bits.put(2, 0);
     }
     std::vector<std::uint8_t> length_lengths(length_code_symbols);
-    for (unsigned s = 0; s < length_code_symbols; ++s) length_lengths[s] = static_cast<std::uint8_t>(length_code_length(s));
+    for (unsigned s = 0; s < length_code_symbols; ++s)
+        length_lengths[s] = static_cast<std::uint8_t>(length_code_length(s));
     const Code length_code = canonical(length_lengths);
 
     Code chars;

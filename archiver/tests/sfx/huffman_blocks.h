@@ -33,8 +33,7 @@ private:
 
 // One block of the tokens. A code with one symbol is sent in its constant form.
 // char_lengths, when given, replaces the character code lengths that are sent.
-void write_block(BitWriter& bits, const std::vector<Token>& tokens,
-                 const std::vector<std::uint8_t>& char_lengths = {});
+void write_block(BitWriter& bits, const std::vector<Token>& tokens, const std::vector<std::uint8_t>& char_lengths = {});
 
 // The tokens in blocks of at most block_size tokens, padded to whole bytes.
 Bytes huffman_data(const std::vector<Token>& tokens, std::size_t block_size);

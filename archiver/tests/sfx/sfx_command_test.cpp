@@ -85,8 +85,8 @@ TEST_P(MakeSfx, WritesHeaderStubAndEveryMemberAsLevelZero) {
 
     // The stub finds the first member header where its archive-offset field points.
     const std::size_t stub_size = large ? zok::sfx_stub_layout::large_end : zok::sfx_stub_layout::small_end;
-    const std::size_t offset = made[32 + zok::sfx_stub_layout::archive_offset] |
-                               made[32 + zok::sfx_stub_layout::archive_offset + 1] << 8;
+    const std::size_t offset =
+        made[32 + zok::sfx_stub_layout::archive_offset] | made[32 + zok::sfx_stub_layout::archive_offset + 1] << 8;
     EXPECT_EQ(offset, 32 + stub_size);
     EXPECT_EQ(made[2] | made[3] << 8, (32 + stub_size) % 512);
     EXPECT_EQ(made[4] | made[5] << 8, (32 + stub_size + 511) / 512);
@@ -100,8 +100,7 @@ TEST_P(MakeSfx, WritesHeaderStubAndEveryMemberAsLevelZero) {
     EXPECT_THAT(r.err, HasSubstr("Extract  E.TXT : unknown method.\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, MakeSfx,
-                         ::testing::Values(FormCase{Form::small, {}}, FormCase{Form::large, {"-x"}}));
+INSTANTIATE_TEST_SUITE_P(Forms, MakeSfx, ::testing::Values(FormCase{Form::small, {}}, FormCase{Form::large, {"-x"}}));
 
 TEST(MakeSfxNames, QuietRunStillGivesTheUnknownMethodReason) {
     const fs::path dir = scratch_directory("sfx_quiet");

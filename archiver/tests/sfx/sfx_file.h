@@ -13,9 +13,9 @@ enum class Form { small, large };
 
 struct Member {
     std::string name;
-    Bytes data;             // the file's bytes
+    Bytes data;  // the file's bytes
     std::string method = "-qz0-";
-    Bytes packed;           // the packed data; empty with -qz0- means the data itself
+    Bytes packed;  // the packed data; empty with -qz0- means the data itself
     std::uint16_t dos_time = 0;
     std::uint16_t dos_date = 0;
     std::uint8_t attribute = 0x20;

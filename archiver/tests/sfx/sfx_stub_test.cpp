@@ -43,8 +43,9 @@ std::vector<Token> mixed_tokens(std::size_t output_size) {
 
 // Text of words from a small vocabulary, in lines.
 Bytes text_of_size(std::size_t size, std::uint32_t seed) {
-    static const char* const words[] = {"alarm", "calendar", "disk", "window", "the", "of", "zok", "appointment",
-                                        "Termine", "Wecker", "install", "archive", "member", "stub", "DOS"};
+    static const char* const words[] = {"alarm",   "calendar", "disk",        "window",  "the",
+                                        "of",      "zok",      "appointment", "Termine", "Wecker",
+                                        "install", "archive",  "member",      "stub",    "DOS"};
     Bytes out;
     while (out.size() < size) {
         seed = seed * 1103515245u + 12345u;
@@ -186,8 +187,8 @@ class OverwriteTest : public StubTest, public ::testing::WithParamInterface<Answ
 
 TEST_P(OverwriteTest, AsksBeforeReplacingAnExistingFile) {
     box.write_file("A.TXT", bytes_of("old"));
-    const DosRun result = run_sfx(Form::small, {{"A.TXT", bytes_of("new")}, {"B.TXT", bytes_of("b")}}, "",
-                                  GetParam().answer);
+    const DosRun result =
+        run_sfx(Form::small, {{"A.TXT", bytes_of("new")}, {"B.TXT", bytes_of("b")}}, "", GetParam().answer);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_THAT(result.output, HasSubstr(std::string("A.TXT Overwrite [Y/N] ") + GetParam().echoed));
     EXPECT_EQ(box.read_file("A.TXT"), bytes_of(GetParam().content_after));
@@ -214,8 +215,7 @@ TEST_P(BangMemberTest, ShowsTheMemberOnStandardOutputAndAsks) {
     EXPECT_EQ(box.exists("A.TXT"), GetParam().goes_on);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, BangMemberTest,
-                         ::testing::Values(BangCase{"Y", true}, BangCase{"N", false}));
+INSTANTIATE_TEST_SUITE_P(Answers, BangMemberTest, ::testing::Values(BangCase{"Y", true}, BangCase{"N", false}));
 
 struct DamageCase {
     std::string label;
@@ -238,11 +238,11 @@ TEST_P(CorruptDataTest, ReportsCrcErrorAndDeletesTheFile) {
     EXPECT_EQ(box.read_file("GOOD.TXT"), bytes_of("good"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, CorruptDataTest,
-    ::testing::Values(DamageCase{"Stored", {"BAD.TXT", Bytes(40000, 'x')}},
-                      DamageCase{"Huffman", huffman_member("BAD.BIN", "-qz5-", mixed_tokens(30000), 2000)}),
-    [](const auto& test) { return test.param.label; });
+INSTANTIATE_TEST_SUITE_P(Members, CorruptDataTest,
+                         ::testing::Values(DamageCase{"Stored", {"BAD.TXT", Bytes(40000, 'x')}},
+                                           DamageCase{"Huffman",
+                                                      huffman_member("BAD.BIN", "-qz5-", mixed_tokens(30000), 2000)}),
+                         [](const auto& test) { return test.param.label; });
 
 struct OwnNameCase {
     std::string file_name;
@@ -296,8 +296,12 @@ const std::vector<OptionCase> option_cases = {
     {"PATHS", "", {"TOP.TXT", "SUB\\DEEP\\A.TXT", "SUB\\B.TXT"}},
     {"DIR", " OUT", {"OUT\\TOP.TXT", "OUT\\SUB\\DEEP\\A.TXT", "OUT\\SUB\\B.TXT"}},
     {"NEWDIRS", " NEW\\TWO\\", {"NEW\\TWO\\TOP.TXT", "NEW\\TWO\\SUB\\DEEP\\A.TXT", "NEW\\TWO\\SUB\\B.TXT"}},
-    {"FROMROOT", " \\ROOT\\NEW", {"C:\\ROOT\\NEW\\TOP.TXT", "C:\\ROOT\\NEW\\SUB\\DEEP\\A.TXT", "C:\\ROOT\\NEW\\SUB\\B.TXT"}},
-    {"WITHDRV", " C:\\ABS/NEW", {"C:\\ABS\\NEW\\TOP.TXT", "C:\\ABS\\NEW\\SUB\\DEEP\\A.TXT", "C:\\ABS\\NEW\\SUB\\B.TXT"}},
+    {"FROMROOT",
+     " \\ROOT\\NEW",
+     {"C:\\ROOT\\NEW\\TOP.TXT", "C:\\ROOT\\NEW\\SUB\\DEEP\\A.TXT", "C:\\ROOT\\NEW\\SUB\\B.TXT"}},
+    {"WITHDRV",
+     " C:\\ABS/NEW",
+     {"C:\\ABS\\NEW\\TOP.TXT", "C:\\ABS\\NEW\\SUB\\DEEP\\A.TXT", "C:\\ABS\\NEW\\SUB\\B.TXT"}},
     {"NAMES", " /x OUT", {"OUT\\TOP.TXT", "OUT\\A.TXT", "OUT\\B.TXT"}},
     {"OPTIONE", " -eDEST", {"DEST\\TOP.TXT", "DEST\\SUB\\DEEP\\A.TXT", "DEST\\SUB\\B.TXT"}},
 };
@@ -327,9 +331,9 @@ TEST_F(StubTest, LargeFormPlacesFilesByItsCommandLine) {
 }
 
 TEST_F(StubTest, OptionARestoresAttributes) {
-    box.write_file("SFX.EXE", self_extracting_file(Form::large, "SFX.EXE",
-                                                   {{"RO.TXT", bytes_of("r"), "-qz0-", {}, 0, 0, 0x21},
-                                                    {"PLAIN.TXT", bytes_of("p")}}));
+    box.write_file("SFX.EXE", self_extracting_file(
+                                  Form::large, "SFX.EXE",
+                                  {{"RO.TXT", bytes_of("r"), "-qz0-", {}, 0, 0, 0x21}, {"PLAIN.TXT", bytes_of("p")}}));
     const DosRun result = box.run_traced("SFX.EXE -a");
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 0);
@@ -341,18 +345,18 @@ TEST_F(StubTest, OptionARestoresAttributes) {
 }
 
 TEST_F(StubTest, WithoutOptionAAttributesStayAsCreated) {
-    box.write_file("SFX.EXE", self_extracting_file(Form::large, "SFX.EXE",
-                                                   {{"RO.TXT", bytes_of("r"), "-qz0-", {}, 0, 0, 0x21}}));
+    box.write_file("SFX.EXE",
+                   self_extracting_file(Form::large, "SFX.EXE", {{"RO.TXT", bytes_of("r"), "-qz0-", {}, 0, 0, 0x21}}));
     ASSERT_TRUE(box.run_traced("SFX.EXE").finished);
     for (const TracedCall& call : box.traced()) EXPECT_NE(call.function, 0x43);
 }
 
 TEST_F(StubTest, OptionBangRunsTheBatchAfterTheLastMember) {
     box.write_file("!.BAT", bytes_of("old"));
-    const DosRun result = run_sfx(Form::large,
-                                  {{"!.BAT", bytes_of("@ECHO OFF\r\nTYPE LAST.TXT > RAN.TXT\r\n")},
-                                   {"LAST.TXT", bytes_of("last member")}},
-                                  " -!");
+    const DosRun result = run_sfx(
+        Form::large,
+        {{"!.BAT", bytes_of("@ECHO OFF\r\nTYPE LAST.TXT > RAN.TXT\r\n")}, {"LAST.TXT", bytes_of("last member")}},
+        " -!");
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_THAT(result.output, ::testing::Not(HasSubstr("Overwrite")));
     EXPECT_EQ(box.read_file("RAN.TXT"), bytes_of("last member"));
@@ -376,7 +380,8 @@ struct EscapeCase {
 class EscapeTest : public StubTest, public ::testing::WithParamInterface<EscapeCase> {};
 
 TEST_P(EscapeTest, StoredPathsStayInsideTheOutputDirectory) {
-    const DosRun result = run_sfx(GetParam().form, {{GetParam().stored_name, bytes_of("inside")}}, GetParam().arguments);
+    const DosRun result =
+        run_sfx(GetParam().form, {{GetParam().stored_name, bytes_of("inside")}}, GetParam().arguments);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_EQ(box.read_file(GetParam().lands_at), bytes_of("inside"));
     std::size_t entries = 0;
@@ -404,8 +409,8 @@ TEST_F(StubTest, ShiftJisSecondByteIsNoSeparator) {
 }
 
 TEST_F(StubTest, NameWithNoRoomInADosPathIsADamagedHeader) {
-    const DosRun result = run_sfx(Form::large, {{std::string(120, 'D') + "/" + std::string(60, 'N'), bytes_of("x")}},
-                                  " OUT");
+    const DosRun result =
+        run_sfx(Form::large, {{std::string(120, 'D') + "/" + std::string(60, 'N'), bytes_of("x")}}, " OUT");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_THAT(result.output, HasSubstr("Header Error"));
 }
@@ -419,8 +424,7 @@ class HostileFileTest : public StubTest, public ::testing::WithParamInterface<Ho
 protected:
     Bytes hostile_file() const {
         const std::vector<Token> tokens = mixed_tokens(20000);
-        Bytes file = self_extracting_file(Form::small, "SFX.EXE",
-                                          {huffman_member("DATA.BIN", "-qz5-", tokens, 1000)});
+        Bytes file = self_extracting_file(Form::small, "SFX.EXE", {huffman_member("DATA.BIN", "-qz5-", tokens, 1000)});
         const std::string& label = GetParam().label;
         if (label == "WrongArchiveOffset") {
             file[32 + zok::sfx_stub_layout::archive_offset] += 3;
@@ -460,8 +464,7 @@ TEST_P(HostileFileTest, EndsWithAnErrorAndLeavesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest,
                          ::testing::Values(HostileCase{"WrongArchiveOffset", "Header Error"},
                                            HostileCase{"OffsetPastTheEnd", "Broken file  Error"},
-                                           HostileCase{"Truncated", "CRC Error"},
-                                           HostileCase{"NoCode", "CRC Error"},
+                                           HostileCase{"Truncated", "CRC Error"}, HostileCase{"NoCode", "CRC Error"},
                                            HostileCase{"IncompleteCode", "CRC Error"}),
                          [](const auto& test) { return test.param.label; });
 

@@ -7,15 +7,15 @@
 namespace j8feed {
 namespace {
 
-std::variant<std::vector<Appointment>, FeedError> Read(const std::string& text)
-{
+std::variant<std::vector<Appointment>, FeedError> Read(const std::string& text) {
     std::istringstream in(text);
     return ReadFeed(in, "heute.txt");
 }
 
-TEST(ReadFeed, KindsTimesAndTextInCodePage1252)
-{
-    const auto feed = Read("07:05 W Zahnarzt\n\n18:30 A /usr/bin/xclock -digital\r\n9:00 WA both\n23:59 - Caf\xC3\xA9 \xE2\x82\xAC\n0:00 W\n");
+TEST(ReadFeed, KindsTimesAndTextInCodePage1252) {
+    const auto feed = Read(
+        "07:05 W Zahnarzt\n\n18:30 A /usr/bin/xclock -digital\r\n9:00 WA both\n23:59 - Caf\xC3\xA9 \xE2\x82\xAC\n0:00 "
+        "W\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<Appointment>>(feed));
     const auto& a = std::get<std::vector<Appointment>>(feed);
     ASSERT_EQ(a.size(), 5u);
@@ -31,8 +31,7 @@ TEST(ReadFeed, KindsTimesAndTextInCodePage1252)
     EXPECT_EQ(a[4].ansiText, "");
 }
 
-TEST(ReadFeed, BadLinesNameFileAndLine)
-{
+TEST(ReadFeed, BadLinesNameFileAndLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"07:05 W ok\n24:00 W x\n", "heute.txt:2: bad time '24:00'"},
         {"7:60 W x\n", "heute.txt:1: bad time '7:60'"},
@@ -50,8 +49,7 @@ TEST(ReadFeed, BadLinesNameFileAndLine)
     }
 }
 
-TEST(BuildBlock, RecordsOf260BytesTheLastMarked)
-{
+TEST(BuildBlock, RecordsOf260BytesTheLastMarked) {
     const auto block = BuildBlock({{1, 7, 5, "Zahnarzt"}, {2, 18, 30, std::string(255, 'y')}});
     ASSERT_EQ(block.size(), 520u);
     const std::vector<std::uint8_t> first(block.begin(), block.begin() + 13);
