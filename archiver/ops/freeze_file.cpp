@@ -21,10 +21,10 @@ namespace {
 constexpr std::array<std::string_view, 6> built_in_store_list{"zoo", "arc", "pak", "zip", "lzs", "lzh"};
 
 void choose_method(Run& run) {
-    const Settings& s = run.settings;
+    const Settings& settings = run.settings;
     int method = method_qz5;
-    if (s.sw(Switch::o) != 0) method = method_qz1;
-    if (s.sw(Switch::z) == 1) method = method_stored;
+    if (settings.sw(Switch::o) != 0) method = method_qz1;
+    if (settings.sw(Switch::z) == 1) method = method_stored;
     if (method > 0) method = static_cast<int>(run.codec.prepare_encoder(static_cast<unsigned>(method)));
     run.chosen_method = method;
 }
@@ -65,43 +65,43 @@ void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, 
 
 void freeze_file(Run& run, const std::string& path, const std::string& stored_name,
                  std::unique_ptr<FreezeAhead>& ahead) {
-    const Settings& s = run.settings;
-    MemberHeader& h = run.header;
+    const Settings& settings = run.settings;
+    MemberHeader& header = run.header;
     FileStream& file = run.state.extract;
     FileStream& temp = run.state.temporary;
 
-    h.full_name = stored_name;
-    h.name_part = name_part_of(stored_name);
+    header.full_name = stored_name;
+    header.name_part = name_part_of(stored_name);
     if (!file.open_regular(path)) fatal_error(Failure::no_file_found, path);
     std::uint64_t size = file.size();
     if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
     if (run.chosen_method == -1) choose_method(run);
 
     std::uint16_t attribute = attributes_of(path);
-    h.attribute = s.sw(Switch::a) != 0 ? attribute : attribute & (attr::read_only | attr::archive);
-    h.time = get_file_time(file, run.zone);
-    h.level = static_cast<std::int16_t>(s.sw(Switch::h));
-    h.extension_byte = 0;
-    h.original_size = h.packed_size = static_cast<std::uint32_t>(size);
+    header.attribute = settings.sw(Switch::a) != 0 ? attribute : attribute & (attr::read_only | attr::archive);
+    header.time = get_file_time(file, run.zone);
+    header.level = static_cast<std::int16_t>(settings.sw(Switch::h));
+    header.extension_byte = 0;
+    header.original_size = header.packed_size = static_cast<std::uint32_t>(size);
 
     auto chosen = static_cast<unsigned>(run.chosen_method);
     unsigned bits = progress_block_bits(chosen);
-    run.progress.begin_item("Freezing", stored_name, h.name(), path);
-    run.progress.start_indicator(false, s.stdout_redirected, h.original_size, bits);
+    run.progress.begin_item("Freezing", stored_name, header.name(), path);
+    run.progress.start_indicator(false, settings.stdout_redirected, header.original_size, bits);
     run.progress.reset_ticks();
 
     unsigned method = chosen;
-    if (size == 0 || (s.sw(Switch::z) == 2 && is_stored_extension(run, h.name()))) method = method_stored;
+    if (size == 0 || (settings.sw(Switch::z) == 2 && is_stored_extension(run, header.name()))) method = method_stored;
     if (method == method_stored && ahead != nullptr) ahead->forget(path);
     std::uint16_t crc = 0;
     if (method > 0) {
-        h.set_method_id(method_table[method].identifier);
-        build_member_header(h, run.zone, s.path_delimiter);
-        write_member_header(temp, h);
+        header.set_method_id(method_table[method].identifier);
+        build_member_header(header, run.zone, settings.path_delimiter);
+        write_member_header(temp, header);
         CodecJob job;
         job.input = &file;
         job.output = &temp;
-        job.original_size = h.original_size;
+        job.original_size = header.original_size;
         job.progress = &run.progress;
         std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
         if (frozen != nullptr && !frozen->complete) {
@@ -109,41 +109,41 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
             ahead.reset();
         }
         // A file that changed its size since the worker read it is read again.
-        if (frozen != nullptr && frozen->original_size != h.original_size) frozen.reset();
+        if (frozen != nullptr && frozen->original_size != header.original_size) frozen.reset();
         if (frozen != nullptr) {
             for (std::uint32_t i = 0; i < frozen->ticks; ++i) run.progress.indicator_tick('o');
             job.packed_size = frozen->packed_size;
             job.crc = frozen->crc;
-            if (job.packed_size < h.original_size)
+            if (job.packed_size < header.original_size)
                 copy_bytes(frozen->data, &temp, job.packed_size, run.crc, nullptr, 0);
         } else {
             run.codec.encode_member(job);
         }
         crc = job.crc;
-        if (job.packed_size >= h.original_size) {
+        if (job.packed_size >= header.original_size) {
             file.seek(0);
-            temp.seek(h.header_position);
+            temp.seek(header.header_position);
             method = method_stored;
             run.progress.show_item_line();
             run.progress.reset_ticks();
         }
-        h.packed_size = job.packed_size;
+        header.packed_size = job.packed_size;
     }
-    h.set_method_id(method_table[method].identifier);
+    header.set_method_id(method_table[method].identifier);
     if (method == method_stored) {
-        h.packed_size = h.original_size;
-        build_member_header(h, run.zone, s.path_delimiter);
-        write_member_header(temp, h);
-        copy_bytes(file, &temp, h.original_size, run.crc, &run.progress, bits);
+        header.packed_size = header.original_size;
+        build_member_header(header, run.zone, settings.path_delimiter);
+        write_member_header(temp, header);
+        copy_bytes(file, &temp, header.original_size, run.crc, &run.progress, bits);
         crc = run.crc.value();
     }
-    run.newest_member_time = std::max(run.newest_member_time, h.time);
-    h.file_crc = crc;
-    rewrite_member_header(temp, h);
+    run.newest_member_time = std::max(run.newest_member_time, header.time);
+    header.file_crc = crc;
+    rewrite_member_header(temp, header);
     file.close();
-    if (s.sw(Switch::n) != 2) {
-        unsigned ratio = scaled_ratio(h.packed_size, h.original_size, 2);
-        print_message(s.sw(Switch::l) != 0 ? "\r  ==> %3u%%\n" : "\r==> %3u%%\n", ratio);
+    if (settings.sw(Switch::n) != 2) {
+        unsigned ratio = scaled_ratio(header.packed_size, header.original_size, 2);
+        print_message(settings.sw(Switch::l) != 0 ? "\r  ==> %3u%%\n" : "\r==> %3u%%\n", ratio);
     }
 }
 
