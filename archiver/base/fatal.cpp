@@ -1,13 +1,16 @@
 #include "base/fatal.h"
 
 #include <atomic>
+#include <thread>
 
 #include "base/messages.h"
 
 namespace zok {
 namespace {
 std::atomic<bool> break_flag{false};
-}
+// Static initialisation runs on the main thread.
+const std::thread::id main_thread = std::this_thread::get_id();
+}  // namespace
 
 const char* FatalError::message() const {
     switch (kind) {
@@ -55,7 +58,13 @@ void note_break_signal() { break_flag.store(true, std::memory_order_relaxed); }
 
 bool break_pending() { return break_flag.load(std::memory_order_relaxed); }
 
+// Only the main thread takes the break (so that its clean-up runs without it); a worker stops
+// on it and leaves it for the main thread, which may be waiting at a question.
 void check_break() {
+    if (std::this_thread::get_id() != main_thread) {
+        if (break_pending()) fatal_error(Failure::ctrl_break);
+        return;
+    }
     if (break_flag.exchange(false, std::memory_order_relaxed)) fatal_error(Failure::ctrl_break);
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/fatal.h"
 #include "codec/codec.h"
+#include "system/terminal.h"
 
 namespace zok {
 namespace {
@@ -35,6 +36,7 @@ unsigned worker_count() {
 }
 
 CodecWorkers::CodecWorkers(unsigned workers, std::optional<unsigned> method) : ahead_(2 * std::size_t{workers}) {
+    BreakSignalsHeld held;
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back(&CodecWorkers::work, this, method);
 }
 

@@ -49,6 +49,8 @@ private:
 
 extern "C" void on_break_signal(int) { note_break_signal(); }
 
+constexpr int break_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
 }  // namespace
 
 std::optional<unsigned char> read_console_key() {
@@ -86,7 +88,16 @@ void install_break_handling() {
     action.sa_handler = on_break_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and sees the flag
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    for (int sig : break_signals) ::sigaction(sig, &action, nullptr);
 }
+
+BreakSignalsHeld::BreakSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : break_signals) sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+BreakSignalsHeld::~BreakSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace zok

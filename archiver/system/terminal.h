@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <optional>
 
 namespace zok {
@@ -14,5 +15,18 @@ bool is_terminal(int fd);
 
 // SIGINT, SIGTERM and SIGHUP only raise the break flag.
 void install_break_handling();
+
+// Threads started while one of these lives never take the break signals: they must reach
+// the main thread, whose blocked read (a question) they interrupt.
+class BreakSignalsHeld {
+public:
+    BreakSignalsHeld();
+    ~BreakSignalsHeld();
+    BreakSignalsHeld(const BreakSignalsHeld&) = delete;
+    BreakSignalsHeld& operator=(const BreakSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 }  // namespace zok

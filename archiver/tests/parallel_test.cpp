@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -196,6 +198,7 @@ TEST(Parallel, BreakDuringAParallelAddLeavesTheOldArchiveAndNoTemporaryFile) {
     EXPECT_TRUE(names_in(work).empty());
 }
 
+// The break comes while zok waits at a question, with members after it restored ahead.
 TEST(Parallel, BreakDuringAParallelExtractLeavesNoTemporaryOrPartFile) {
     auto dir = scratch_directory("parallel_break_extract");
     std::map<std::string, std::string> files;
@@ -203,16 +206,23 @@ TEST(Parallel, BreakDuringAParallelExtractLeavesNoTemporaryOrPartFile) {
     for (const auto& [name, text] : files) write_file(dir / name, text);
     ASSERT_EQ(run_zok({.args = {"a", "ARC", "F*.TXT"}, .cwd = dir}).status, 0);
     fs::create_directories(dir / "out");
+    write_file(dir / "out" / "F4.TXT", "older\n");
+    const utimbuf long_ago{1000000000, 1000000000};
+    ::utime((dir / "out" / "F4.TXT").c_str(), &long_ago);
 
     ZokResult r = run_zok({.args = {"e", "ARC", "out/"},
                            .cwd = dir,
                            .env = {{"ZOK_WORKERS", "3"}},
-                           .signal_after_text = SIGINT,
-                           .signal_text = "Melting"});
+                           .signal_when_blocked = SIGINT,
+                           .blocked_syscall = SYS_read});
     EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("Overwrite? [Y/N]"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Ctrl-break pressed"), std::string::npos) << r.err;
+    EXPECT_EQ(file_text(dir / "out" / "F4.TXT"), "older\n");
+    EXPECT_FALSE(fs::exists(dir / "out" / "F5.TXT")) << "put in place past the break";
     for (const std::string& name : names_in(dir / "out")) {
         ASSERT_TRUE(files.contains(name)) << "left behind: " << name;
+        if (name == "F4.TXT") continue;
         EXPECT_TRUE(file_text(dir / "out" / name) == files[name]) << "partly written: " << name;
     }
 }
