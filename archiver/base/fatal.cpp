@@ -61,11 +61,9 @@ bool break_pending() { return break_flag.load(std::memory_order_relaxed); }
 // Only the main thread takes the break (so that its clean-up runs without it); a worker stops
 // on it and leaves it for the main thread, which may be waiting at a question.
 void check_break() {
-    if (std::this_thread::get_id() != main_thread) {
-        if (break_pending()) fatal_error(Failure::ctrl_break);
-        return;
-    }
-    if (break_flag.exchange(false, std::memory_order_relaxed)) fatal_error(Failure::ctrl_break);
+    if (!break_pending()) return;
+    if (std::this_thread::get_id() == main_thread) break_flag.store(false, std::memory_order_relaxed);
+    fatal_error(Failure::ctrl_break);
 }
 
 }  // namespace zok
