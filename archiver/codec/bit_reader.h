@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -50,6 +51,11 @@ public:
         delivered_ += count;
     }
 
+    // The member's own bytes in the buffer, for a reader that takes them directly: from
+    // next() up to data_end(), never past the packed size nor where the stream fell short.
+    const std::uint8_t* next() const { return next_; }
+    const std::uint8_t* data_end() const { return end_ - (fetched_ - std::min(fetched_, available_)); }
+
     std::uint64_t delivered() const { return delivered_; }
     // The member's bytes that exist: the packed size, less what the stream lacked so far.
     std::uint64_t available() const { return available_; }
@@ -75,6 +81,42 @@ private:
     std::array<std::uint8_t, block + 16> buffer_{};
     const std::uint8_t* next_ = buffer_.data();
     const std::uint8_t* end_ = buffer_.data();
+};
+
+// A bit reader's state as plain values for a hot loop, which reads straight from the byte
+// source's buffer. Each refill needs 8 of the member's own bytes ahead (can_refill), so the
+// loop never reaches past the member's data and checks nothing else; a refill leaves at least
+// 56 bits to use. Taken by BitReader::begin_run, handed back by BitReader::end_run.
+class BitRun {
+public:
+    bool can_refill() const { return data_end_ - next_ >= 8; }
+    void refill() {
+        std::uint64_t word;
+        std::memcpy(&word, next_, 8);
+        acc_ |= __builtin_bswap64(word) >> count_;
+        next_ += (63 - count_) >> 3;
+        count_ |= 56;  // the whole bytes taken bring count_ to 56-63
+    }
+    unsigned peek(unsigned n) const { return static_cast<unsigned>(acc_ >> (64 - n)); }
+    void skip_bits(unsigned n) {
+        acc_ <<= n;
+        count_ -= n;
+    }
+    unsigned take_bits(unsigned n) {
+        unsigned v = static_cast<unsigned>(acc_ >> (63 - n) >> 1);  // n may be 0
+        skip_bits(n);
+        return v;
+    }
+
+private:
+    friend class BitReader;
+    BitRun(std::uint64_t acc, unsigned count, const std::uint8_t* next, const std::uint8_t* data_end)
+        : acc_(acc), count_(count), next_(next), data_end_(data_end) {}
+
+    std::uint64_t acc_;
+    unsigned count_;
+    const std::uint8_t* next_;
+    const std::uint8_t* data_end_;
 };
 
 // Most significant bit first. The top 16 bits of the accumulator are the look-ahead.
@@ -108,6 +150,13 @@ public:
     }
     [[noreturn]] void fail() const { source_->fail_after(bytes_taken()); }
     bool is_open() const { return source_ != nullptr; }
+    BitRun begin_run() const { return BitRun(acc_, count_, source_->next(), source_->data_end()); }
+    void end_run(const BitRun& run) {
+        source_->advance(static_cast<unsigned>(run.next_ - source_->next()));
+        acc_ = run.acc_;
+        count_ = run.count_;
+        if (count_ < 32) refill();
+    }
     // Bits used beyond the member's data: only damaged data ask for them.
     bool overrun() const { return source_->delivered() * 8 - count_ > source_->available() * 8; }
     bool used_past_end() const { return overrun() || source_->lacks_any_of(bytes_taken()); }
@@ -118,7 +167,7 @@ private:
         std::uint64_t word;
         std::memcpy(&word, source_->ensure(8), 8);
         word = __builtin_bswap64(word);  // the stream is most significant byte first
-        unsigned bytes = (64 - count_) >> 3;
+        unsigned bytes = (63 - count_) >> 3;
         acc_ |= word >> count_;
         count_ += bytes * 8;
         source_->advance(bytes);
@@ -126,7 +175,7 @@ private:
 
     ByteSource* source_ = nullptr;
     std::uint64_t acc_ = 0;
-    unsigned count_ = 0;  // valid bits at the top of acc_
+    unsigned count_ = 0;  // valid bits at the top of acc_, below 64
 };
 
 }  // namespace zok

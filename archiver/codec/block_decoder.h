@@ -18,12 +18,25 @@ public:
     unsigned next_symbol() {
         if (block_symbols_left_ == 0) read_block_header();
         --block_symbols_left_;
-        return chars_.lookup(*bits_);
+        return decode_symbol(*bits_);
     }
-    unsigned next_distance(unsigned) {
-        unsigned p = aux_.lookup(*bits_);
+    unsigned next_distance(unsigned) { return decode_distance(*bits_); }
+
+    // The symbols of a run of the member loop (decode_loop.h), which refills once per
+    // symbol: a symbol with its distance takes at most 44 bits.
+    BitRun begin_run() const { return bits_->begin_run(); }
+    void end_run(const BitRun& run) { bits_->end_run(run); }
+    std::uint32_t symbols_left_in_block() const { return block_symbols_left_; }
+    void took_symbols(std::uint32_t count) { block_symbols_left_ -= count; }
+    template <class Bits>
+    unsigned decode_symbol(Bits& bits) {
+        return chars_.lookup(bits);
+    }
+    template <class Bits>
+    unsigned decode_distance(Bits& bits) {
+        unsigned p = aux_.lookup(bits);
         if (p == 0) return 0;
-        return (1u << (p - 1)) + bits_->take_bits(p - 1);
+        return (1u << (p - 1)) + bits.take_bits(p - 1);
     }
 
 private:

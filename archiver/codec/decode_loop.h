@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,61 @@ inline void write_window(const WindowByte* window, unsigned count, DecodeRun& ru
     write_with_crc(reinterpret_cast<const std::uint8_t*>(window), count, run.output, run.crc);
 }
 
+// Copies a match that ends at least 8 bytes before the window's end; its source may wrap.
+inline void copy_match(WindowByte* window, unsigned offset, unsigned distance, unsigned length) {
+    unsigned source = (offset - distance - 1) & (window_size - 1);
+    WindowByte* to = window + offset;
+    if (source + length + 8 <= window_size) {
+        const WindowByte* from = window + source;
+        // A match may overlap the bytes it produces, so it is copied front to back; a
+        // distance of 8 or more lets whole words move at once. The last word may run up to
+        // 7 bytes past the match, into the oldest bytes of the ring, which no
+        // distance reaches.
+        if (distance >= 7) {
+            for (unsigned n = 0; n < length; n += 8) std::memcpy(to + n, from + n, 8);
+        } else {
+            for (unsigned i = 0; i < length; ++i) to[i] = from[i];
+        }
+    } else {
+        for (unsigned i = 0; i < length; ++i) {
+            to[i] = window[source];
+            source = (source + 1) & (window_size - 1);
+        }
+    }
+}
+
+template <class Decoder>
+concept DecodesRuns = requires(Decoder decoder, BitRun bits) {
+    decoder.end_run(decoder.begin_run());
+    decoder.took_symbols(decoder.symbols_left_in_block());
+    decoder.decode_symbol(bits);
+    decoder.decode_distance(bits);
+};
+
+// Symbols while the offset stays below `limit` (a symbol then surely fits in the window),
+// the block goes on and the buffer holds a refill; returns the offset reached.
+template <DecodesRuns Decoder>
+unsigned decode_run(Decoder& decoder, WindowByte* window, unsigned offset, unsigned limit, unsigned length_offset) {
+    BitRun bits = decoder.begin_run();
+    const std::uint32_t symbols = decoder.symbols_left_in_block();
+    std::uint32_t symbols_left = symbols;
+    while (offset < limit && symbols_left != 0 && bits.can_refill()) {
+        --symbols_left;
+        bits.refill();
+        unsigned c = decoder.decode_symbol(bits);
+        if (c < 256) {
+            window[offset++] = static_cast<WindowByte>(c);
+        } else {
+            unsigned length = c - length_offset;
+            copy_match(window, offset, decoder.decode_distance(bits), length);
+            offset += length;
+        }
+    }
+    decoder.took_symbols(symbols - symbols_left);
+    decoder.end_run(bits);
+    return offset;
+}
+
 // The member loop for one decoder: literals and matches into the ring window, full windows
 // out through the CRC, a tick per dictionary_size bytes.
 template <class Decoder>
@@ -41,6 +97,22 @@ void run_decoder(DecodeRun& run) {
     unsigned offset = 0;
     long countdown = dictionary_size - 1;
     while (remaining > 0) {
+        if constexpr (DecodesRuns<Decoder>) {
+            // A run ends before the window's end, before the member's last match and at the
+            // next tick, so none of them needs a test per symbol.
+            const long limit = std::min({long{window_size} - match_length_bound - 8, offset + countdown + 1,
+                                         long{offset} + remaining - match_length_bound});
+            if (limit > offset) {
+                unsigned reached = decode_run(decoder, window, offset, static_cast<unsigned>(limit), length_offset);
+                remaining -= reached - offset;
+                countdown -= reached - offset;
+                offset = reached;
+                if (countdown < 0) {
+                    decode_tick(run);
+                    countdown += dictionary_size;
+                }
+            }
+        }
         unsigned c = decoder.next_symbol();
         if (c < 256) {
             window[offset++] = static_cast<WindowByte>(c);
@@ -57,23 +129,13 @@ void run_decoder(DecodeRun& run) {
             unsigned distance = decoder.next_distance(offset);
             // The member ends inside its last match.
             if (length > remaining) length = remaining;
-            unsigned source = (offset - distance - 1) & (window_size - 1);
             countdown -= length;
             remaining -= length;
-            // A match may overlap the bytes it produces, so it is copied front to back; a
-            // distance of 8 or more lets whole words move at once. The last word may run up
-            // to 7 bytes past the match, into the oldest bytes of the ring, which no distance
-            // reaches.
-            if (offset + length + 8 <= window_size && source + length + 8 <= window_size) {
-                WindowByte* to = window + offset;
-                const WindowByte* from = window + source;
-                if (distance >= 7) {
-                    for (unsigned n = 0; n < length; n += 8) std::memcpy(to + n, from + n, 8);
-                } else {
-                    for (unsigned i = 0; i < length; ++i) to[i] = from[i];
-                }
+            if (offset + length + 8 <= window_size) {
+                copy_match(window, offset, distance, length);
                 offset += length;
             } else {
+                unsigned source = (offset - distance - 1) & (window_size - 1);
                 for (unsigned i = 0; i < length; ++i) {
                     window[offset++] = window[source];
                     source = (source + 1) & (window_size - 1);

@@ -6,7 +6,9 @@
 //     unsigned next_symbol();                           // 0-255 a literal, else a match code
 //     unsigned next_distance(unsigned window_offset);   // the match's distance minus one
 // The match length is the code minus the method's length offset (method_table.h).
-// Distances stay below 8,192 and lengths below 300 even for damaged data.
+// Distances stay below 8,192 and lengths below match_length_bound even for damaged data.
+// A decoder that also has begin_run, end_run, block_goes_on, decode_symbol and
+// decode_distance (see BlockDecoder) decodes most symbols in runs straight from the buffer.
 // run_decoder<Decoder> (decode_loop.h) is the member loop compiled for one decoder, so no
 // call per symbol goes through a pointer; method_table.cpp binds method numbers to it.
 // A decoder states what its data must meet with check_data (bit_reader.h), which also holds
@@ -19,6 +21,8 @@ namespace zok {
 
 // The decoding window: a ring for every method, a multiple of every dictionary size.
 inline constexpr unsigned window_size = 16384;
+// A match's length stays below this even for damaged data.
+inline constexpr unsigned match_length_bound = 300;
 // Its bytes. char8_t aliases no other type, so a decoder's state stays in registers while
 // the member loop stores into the window.
 using WindowByte = char8_t;

@@ -41,13 +41,18 @@ struct DecodeTable {
         lengths.fill(0);
         table.fill(static_cast<std::uint16_t>(v));
     }
-    unsigned lookup(BitReader& bits) const {
+    // Bits: a BitReader, or a BitRun holding at least 32 bits.
+    template <class Bits>
+    unsigned lookup(Bits& bits) const {
         const unsigned entry = table[bits.peek(TableBits)];
-        unsigned symbol = entry & number_mask;
-        if (symbol < symbols) {
+        // Only a symbol's entry carries a length: the others are a node, or the symbol of a
+        // code that uses no bits.
+        if (entry >> table_length_shift != 0) [[likely]] {
             bits.skip_bits(entry >> table_length_shift);
-            return symbol;
+            return entry & number_mask;
         }
+        unsigned symbol = entry;
+        if (symbol < symbols) return symbol;
         std::uint32_t look = bits.peek(32);
         unsigned bit = 31 - TableBits;
         do {
