@@ -1,5 +1,8 @@
 #include "codec/crc16.h"
 
+#include <cstring>
+#include <immintrin.h>
+
 namespace zok {
 namespace {
 
@@ -15,10 +18,7 @@ struct SlicedTables {
 };
 constexpr SlicedTables sliced;
 
-}  // namespace
-
-std::uint16_t Crc16::add(const std::uint8_t* data, std::size_t count) {
-    std::uint32_t crc = value_;
+std::uint32_t add_sliced(std::uint32_t crc, const std::uint8_t* data, std::size_t count) {
     const auto& t = sliced.t;
     while (count >= 8) {
         std::uint32_t lo = crc ^ (data[0] | (data[1] << 8));
@@ -28,7 +28,73 @@ std::uint16_t Crc16::add(const std::uint8_t* data, std::size_t count) {
         count -= 8;
     }
     while (count-- > 0) crc = t[0][(crc ^ *data++) & 0xFF] ^ (crc >> 8);
-    value_ = static_cast<std::uint16_t>(crc);
+    return crc;
+}
+
+// Folding with carry-less multiplication. A 16-byte block is a polynomial whose first bit
+// has the highest degree; carrying it n bits further along the data multiplies it by x^n,
+// which modulo the CRC's polynomial is its first half times x^(n+64) and its second half
+// times x^n, each taken modulo the polynomial: products short enough to add to the block
+// found there. With the bits reflected, a carry-less product comes out multiplied by x, so
+// the constants are x^(n+63) and x^(n-1). Four blocks fold side by side, 64 bytes a step.
+constexpr std::uint64_t reflected_x_power_mod(unsigned n) {
+    std::uint32_t r = 1;  // x^0, most significant coefficient first
+    for (unsigned i = 0; i < n; ++i) {
+        r <<= 1;
+        if (r & 0x10000) r ^= 0x18005;  // x^16 + x^15 + x^2 + 1, the reflection of 0xA001
+    }
+    std::uint64_t reflected = 0;
+    for (unsigned d = 0; d < 16; ++d)
+        if (r >> d & 1) reflected |= std::uint64_t{1} << (63 - d);
+    return reflected;
+}
+
+__attribute__((target("pclmul,sse2"))) __m128i fold_constants(unsigned n) {
+    return _mm_set_epi64x(static_cast<long long>(reflected_x_power_mod(n - 1)),
+                          static_cast<long long>(reflected_x_power_mod(n + 63)));
+}
+
+__attribute__((target("pclmul,sse2"))) __m128i fold(__m128i block, __m128i constants, const std::uint8_t* there) {
+    __m128i first = _mm_clmulepi64_si128(block, constants, 0x00);
+    __m128i second = _mm_clmulepi64_si128(block, constants, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(first, second), _mm_loadu_si128(reinterpret_cast<const __m128i*>(there)));
+}
+
+__attribute__((target("pclmul,sse2"))) std::uint32_t add_folded(std::uint32_t crc, const std::uint8_t*& data,
+                                                                std::size_t& count) {
+    const __m128i by_512 = fold_constants(512);
+    const __m128i by_128 = fold_constants(128);
+    __m128i blocks[4];
+    for (unsigned i = 0; i < 4; ++i) blocks[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
+    // The running CRC joins the first 16 bits of the data; the data then stand for it.
+    blocks[0] = _mm_xor_si128(blocks[0], _mm_cvtsi32_si128(static_cast<int>(crc)));
+    data += 64;
+    count -= 64;
+    while (count >= 64) {
+        for (unsigned i = 0; i < 4; ++i) blocks[i] = fold(blocks[i], by_512, data + 16 * i);
+        data += 64;
+        count -= 64;
+    }
+    std::array<std::uint8_t, 64> tail;
+    for (unsigned i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(tail.data() + 16 * i), blocks[i]);
+    __m128i block = blocks[0];
+    for (unsigned i = 1; i < 4; ++i) block = fold(block, by_128, tail.data() + 16 * i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tail.data()), block);
+    return add_sliced(0, tail.data(), 16);
+}
+
+bool cpu_has_carry_less_multiply() {
+    __builtin_cpu_init();  // this may run before the compiler's own start-up code
+    return __builtin_cpu_supports("pclmul");
+}
+const bool has_carry_less_multiply = cpu_has_carry_less_multiply();
+
+}  // namespace
+
+std::uint16_t Crc16::add(const std::uint8_t* data, std::size_t count) {
+    std::uint32_t crc = value_;
+    if (count >= 128 && has_carry_less_multiply) crc = add_folded(crc, data, count);
+    value_ = static_cast<std::uint16_t>(add_sliced(crc, data, count));
     return value_;
 }
 
