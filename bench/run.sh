@@ -58,6 +58,8 @@ compare "x vs gzip -d" "$bytes" "rm -rf out && mkdir out && exec '$zok' x -n2 al
 compare "t vs gzip -t" "$bytes" "exec '$zok' t -n2 all.lzh '*.*' </dev/null" "exec gzip -t all.gz"
 compare "one a vs gzip -6" "$single_bytes" "rm -f a.lzh && exec '$zok' a -n2 a.lzh text.txt </dev/null" \
         "exec gzip -6 -c text.txt > b.gz"
+compare "one e vs gzip -d" "$single_bytes" "rm -rf out && mkdir out && exec '$zok' e -n2 one.lzh out/ '*.*' </dev/null" \
+        "exec gzip -d -c one.gz > out.raw"
 compare "one t vs gzip -t" "$single_bytes" "exec '$zok' t -n2 one.lzh '*.*' </dev/null" "exec gzip -t one.gz"
 
 # Collecting files: 65,536 empty files added in one run, so that collection dominates.

@@ -51,10 +51,15 @@ public:
         delivered_ += count;
     }
 
-    // The member's own bytes in the buffer, for a reader that takes them directly: from
-    // next() up to data_end(), never past the packed size nor where the stream fell short.
+    // The member's own bytes in the buffer, for a reader that takes them directly: the
+    // data_ahead() bytes from next() on, never past the packed size nor where the stream
+    // fell short.
     const std::uint8_t* next() const { return next_; }
-    const std::uint8_t* data_end() const { return end_ - (fetched_ - std::min(fetched_, available_)); }
+    std::uint64_t data_ahead() const {
+        std::uint64_t next_index = fetched_ - static_cast<std::uint64_t>(end_ - next_);
+        std::uint64_t data_end = std::min(fetched_, available_);
+        return data_end > next_index ? data_end - next_index : 0;
+    }
 
     std::uint64_t delivered() const { return delivered_; }
     // The member's bytes that exist: the packed size, less what the stream lacked so far.
@@ -150,7 +155,7 @@ public:
     }
     [[noreturn]] void fail() const { source_->fail_after(bytes_taken()); }
     bool is_open() const { return source_ != nullptr; }
-    BitRun begin_run() const { return BitRun(acc_, count_, source_->next(), source_->data_end()); }
+    BitRun begin_run() const { return BitRun(acc_, count_, source_->next(), source_->next() + source_->data_ahead()); }
     void end_run(const BitRun& run) {
         source_->advance(static_cast<unsigned>(run.next_ - source_->next()));
         acc_ = run.acc_;
