@@ -28,17 +28,22 @@ inline void write_window(const WindowByte* window, unsigned count, DecodeRun& ru
     write_with_crc(reinterpret_cast<const std::uint8_t*>(window), count, run.output, run.crc);
 }
 
-// Copies a match that ends at least 8 bytes before the window's end; its source may wrap.
+// A match copy may write this many bytes past the match.
+inline constexpr unsigned copy_overrun = 16;
+
+// Copies a match that ends at least copy_overrun bytes before the window's end; its source
+// may wrap.
 inline void copy_match(WindowByte* window, unsigned offset, unsigned distance, unsigned length) {
     unsigned source = (offset - distance - 1) & (window_size - 1);
     WindowByte* to = window + offset;
-    if (source + length + 8 <= window_size) {
+    if (source + length + copy_overrun <= window_size) {
         const WindowByte* from = window + source;
         // A match may overlap the bytes it produces, so it is copied front to back; a
-        // distance of 8 or more lets whole words move at once. The last word may run up to
-        // 7 bytes past the match, into the oldest bytes of the ring, which no
-        // distance reaches.
-        if (distance >= 7) {
+        // distance of 16 (or 8) or more lets 16 (or 8) bytes move at once. The last ones may
+        // run past the match, into the oldest bytes of the ring, which no distance reaches.
+        if (distance >= 15) {
+            for (unsigned n = 0; n < length; n += 16) std::memcpy(to + n, from + n, 16);
+        } else if (distance >= 7) {
             for (unsigned n = 0; n < length; n += 8) std::memcpy(to + n, from + n, 8);
         } else {
             for (unsigned i = 0; i < length; ++i) to[i] = from[i];
@@ -100,7 +105,7 @@ void run_decoder(DecodeRun& run) {
         if constexpr (DecodesRuns<Decoder>) {
             // A run ends before the window's end, before the member's last match and at the
             // next tick, so none of them needs a test per symbol.
-            const long limit = std::min({long{window_size} - match_length_bound - 8, offset + countdown + 1,
+            const long limit = std::min({long{window_size} - match_length_bound - copy_overrun, offset + countdown + 1,
                                          long{offset} + remaining - match_length_bound});
             if (limit > offset) {
                 unsigned reached = decode_run(decoder, window, offset, static_cast<unsigned>(limit), length_offset);
@@ -131,7 +136,7 @@ void run_decoder(DecodeRun& run) {
             if (length > remaining) length = remaining;
             countdown -= length;
             remaining -= length;
-            if (offset + length + 8 <= window_size) {
+            if (offset + length + copy_overrun <= window_size) {
                 copy_match(window, offset, distance, length);
                 offset += length;
             } else {

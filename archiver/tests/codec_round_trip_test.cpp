@@ -10,6 +10,26 @@ struct RoundTrip {
     Bytes data;
 };
 
+// Matches at every short distance and of many lengths, through several window wraps: the
+// copies that move 16, 8 or one byte at a time.
+Bytes repeats_at_short_distances() {
+    Bytes data;
+    std::uint32_t seed = 7;
+    auto next_byte = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    for (unsigned round = 0; round < 6; ++round) {
+        for (unsigned distance = 1; distance <= 40; ++distance) {
+            for (unsigned i = 0; i < 16; ++i) data.push_back(next_byte());  // nothing to match
+            for (unsigned i = 0; i < distance; ++i) data.push_back(next_byte());
+            const unsigned length = 3 + (distance * 37 + round * 101) % 258;
+            for (unsigned i = 0; i < length; ++i) data.push_back(data[data.size() - distance]);
+        }
+    }
+    return data;
+}
+
 std::vector<RoundTrip> round_trip_cases() {
     Bytes runs;
     for (int i = 0; i < 40; ++i) runs.insert(runs.end(), 257 + 13 * i, static_cast<std::uint8_t>('A' + i % 3));
@@ -29,6 +49,7 @@ std::vector<RoundTrip> round_trip_cases() {
         {"text, many blocks", text_like(3 << 20, 9)},
         {"binary, many blocks", binary_like(2 << 20, 10)},
         {"zeros", Bytes(200000, 0)},
+        {"repeats at short distances", repeats_at_short_distances()},
     };
 }
 
