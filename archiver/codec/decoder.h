@@ -7,8 +7,8 @@
 //     unsigned next_distance(unsigned window_offset);   // the match's distance minus one
 // The match length is the code minus the method's length offset (method_table.h).
 // Distances stay below 8,192 and lengths below match_length_bound even for damaged data.
-// A decoder that also has begin_run, end_run, block_goes_on, decode_symbol and
-// decode_distance (see BlockDecoder) decodes most symbols in runs straight from the buffer.
+// A decoder that also has the members of DecodesRuns (decode_loop.h; see BlockDecoder)
+// decodes most symbols in runs straight from the buffer; it must not need restored_count.
 // run_decoder<Decoder> (decode_loop.h) is the member loop compiled for one decoder, so no
 // call per symbol goes through a pointer; method_table.cpp binds method numbers to it.
 // A decoder states what its data must meet with check_data (bit_reader.h), which also holds
