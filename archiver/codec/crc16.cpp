@@ -1,6 +1,5 @@
 #include "codec/crc16.h"
 
-#include <cstring>
 #include <immintrin.h>
 
 namespace zok {
@@ -49,9 +48,19 @@ constexpr std::uint64_t reflected_x_power_mod(unsigned n) {
     return reflected;
 }
 
-__attribute__((target("pclmul,sse2"))) __m128i fold_constants(unsigned n) {
-    return _mm_set_epi64x(static_cast<long long>(reflected_x_power_mod(n - 1)),
-                          static_cast<long long>(reflected_x_power_mod(n + 63)));
+// The constants that carry a block n bits along: for its first half, for its second.
+struct FoldConstants {
+    std::uint64_t first_half;
+    std::uint64_t second_half;
+};
+constexpr FoldConstants fold_constants(unsigned n) {
+    return {reflected_x_power_mod(n + 63), reflected_x_power_mod(n - 1)};
+}
+constexpr FoldConstants carry_by_512 = fold_constants(512);
+constexpr FoldConstants carry_by_128 = fold_constants(128);
+
+__attribute__((target("pclmul,sse2"))) __m128i as_vector(FoldConstants constants) {
+    return _mm_set_epi64x(static_cast<long long>(constants.second_half), static_cast<long long>(constants.first_half));
 }
 
 __attribute__((target("pclmul,sse2"))) __m128i fold(__m128i block, __m128i constants, const std::uint8_t* there) {
@@ -62,8 +71,8 @@ __attribute__((target("pclmul,sse2"))) __m128i fold(__m128i block, __m128i const
 
 __attribute__((target("pclmul,sse2"))) std::uint32_t add_folded(std::uint32_t crc, const std::uint8_t*& data,
                                                                 std::size_t& count) {
-    const __m128i by_512 = fold_constants(512);
-    const __m128i by_128 = fold_constants(128);
+    const __m128i by_512 = as_vector(carry_by_512);
+    const __m128i by_128 = as_vector(carry_by_128);
     __m128i blocks[4];
     for (unsigned i = 0; i < 4; ++i) blocks[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
     // The running CRC joins the first 16 bits of the data; the data then stand for it.
