@@ -88,6 +88,17 @@ private:
     const std::uint8_t* end_ = buffer_.data();
 };
 
+// Tops up an accumulator holding `count` bits (below 64) at its top with the whole bytes
+// that fit from `bytes` (8 readable), leaving 56 to 63 bits; returns the bytes taken.
+inline unsigned load_whole_bytes(const std::uint8_t* bytes, std::uint64_t& acc, unsigned& count) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    acc |= __builtin_bswap64(word) >> count;  // the stream is most significant byte first
+    unsigned taken = (63 - count) >> 3;
+    count |= 56;  // the same as adding the bits of the bytes taken
+    return taken;
+}
+
 // A bit reader's state as plain values for a hot loop, which reads straight from the byte
 // source's buffer. Each refill needs 8 of the member's own bytes ahead (can_refill), so the
 // loop never reaches past the member's data and checks nothing else; a refill leaves at least
@@ -95,13 +106,7 @@ private:
 class BitRun {
 public:
     bool can_refill() const { return data_end_ - next_ >= 8; }
-    void refill() {
-        std::uint64_t word;
-        std::memcpy(&word, next_, 8);
-        acc_ |= __builtin_bswap64(word) >> count_;
-        next_ += (63 - count_) >> 3;
-        count_ |= 56;  // the whole bytes taken bring count_ to 56-63
-    }
+    void refill() { next_ += load_whole_bytes(next_, acc_, count_); }
     unsigned peek(unsigned n) const { return static_cast<unsigned>(acc_ >> (64 - n)); }
     void skip_bits(unsigned n) {
         acc_ <<= n;
@@ -169,13 +174,7 @@ public:
 private:
     void refill() {
         check_data(!overrun(), *this);
-        std::uint64_t word;
-        std::memcpy(&word, source_->ensure(8), 8);
-        word = __builtin_bswap64(word);  // the stream is most significant byte first
-        unsigned bytes = (63 - count_) >> 3;
-        acc_ |= word >> count_;
-        count_ += bytes * 8;
-        source_->advance(bytes);
+        source_->advance(load_whole_bytes(source_->ensure(8), acc_, count_));
     }
 
     ByteSource* source_ = nullptr;
