@@ -292,7 +292,7 @@ int run_program(int argc, char** argv) {
         CommandLine(settings, argc, argv).gather();
         run = std::make_unique<Run>(std::move(settings));
         run_archives(*run);
-        status = run->exit_status;
+        status = run->status.value();
     } catch (const ExitRequest& request) {
         status = request.status;
     } catch (const FatalError& error) {
