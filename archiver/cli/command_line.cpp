@@ -109,7 +109,7 @@ private:
         const char* env = std::getenv("ZOK");
         if (env == nullptr) env = std::getenv("ZOKER");
         if (env != nullptr) environment_text_ = env;
-        if (!is_terminal(0)) {
+        if (holds_a_list(0)) {
             settings_.names_from_file = true;
             name_stream_ = std::make_unique<WordStream>(stdin);
         }

@@ -50,10 +50,12 @@ TEST(NameStream, EmptyStreamNamesNothingForReadOnlyCommands) {
         {{"t", "arc"}, true, "", 0, "Test OK"},
         {{"p", "arc"}, true, "", 0, "some text"},
         {{"e", "arc"}, true, "", 0, "Melted"},
-        {{"a", "arc"}, true, "", 2, "\nNo file name\n"},
+        {{"a", "arc"}, false, "", 2, "\nNo file name\n"},
         {{"u", "arc"}, false, "", 2, "\nNo file name\n"},
-        {{"m", "arc"}, true, "", 2, "\nNo file name\n"},
-        {{"f", "arc"}, true, "", 2, "\nNo file name\n"},
+        {{"m", "arc"}, false, "", 2, "\nNo file name\n"},
+        {{"f", "arc"}, false, "", 2, "\nNo file name\n"},
+        {{"d", "arc"}, false, "", 2, "\nNo file name\n"},
+        // /dev/null is no stream of names: D names nothing, as on the terminal.
         {{"d", "arc"}, true, "", 2, "\nNo file name\n"},
         // A stream that held a word (here the archive name) is a stream of names.
         {{"l"}, false, "arc\n", 2, "\nNo file name\n"},
