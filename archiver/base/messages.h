@@ -36,6 +36,8 @@ inline constexpr const char* special_attribute = "special attribute";
 inline constexpr const char* empty_name = "no name to extract to.";
 // A FIFO, socket or device named with switch a: opening it could block for ever.
 inline constexpr const char* not_regular_file = "not a regular file";
+// The archive ends after a member where its end mark should be: cut short there, or never finished.
+inline constexpr const char* missing_end_mark = "WARNING: '%s' ends without its end mark.\n";
 inline constexpr const char* extra_data_warning = "WARNING: Extra data preceeding the first header.\n\n";
 inline constexpr const char* copying_back = "Copying TMP to ARC ... ";
 inline constexpr const char* copying_done = "done.\n";

@@ -1,6 +1,7 @@
 #include "base/progress.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "base/console.h"
@@ -19,11 +20,23 @@ void ProgressState::begin_item(std::string_view verb, std::string_view stored_na
 }
 
 void ProgressState::show_item_line() const {
-    if (settings_.sw(Switch::n) == 2) return;
+    if (settings_.sw(Switch::n) == 2 || !settings_.stderr_terminal) return;
+    print_head("\r");
+}
+
+void ProgressState::print_head(const char* start) const {
     if (settings_.sw(Switch::l) != 0)
-        print_message("\r  %-8s ", verb_.c_str());
+        print_message("%s  %-8s ", start, verb_.c_str());
     else
-        print_message("\r%-8s %-12s ", verb_.c_str(), name_.c_str());
+        print_message("%s%-8s %-12s ", start, verb_.c_str(), name_.c_str());
+}
+
+void ProgressState::print_last_form(std::string_view final_word) const {
+    std::string word(final_word.substr(0, final_word.find_last_not_of(' ') + 1));
+    if (settings_.sw(Switch::l) != 0)
+        print_message("  %s\n", word.c_str());
+    else
+        print_message("%-8s %s\n", word.c_str(), name_.c_str());
 }
 
 void ProgressState::start_indicator(bool suppress, bool list_name, std::uint32_t original_size,
@@ -39,7 +52,7 @@ void ProgressState::start_indicator(bool suppress, bool list_name, std::uint32_t
         print_message("] %s\n", name_.c_str());
     }
     show_item_line();
-    if (settings_.sw(Switch::n) != 0) return;
+    if (settings_.sw(Switch::n) != 0 || !settings_.stderr_terminal) return;
     std::uint32_t block = std::uint32_t{1} << dictionary_bits;
     total_ticks_ = static_cast<std::int32_t>((original_size / block) + (original_size % block != 0));
     std::int32_t dots = std::min<std::int32_t>(total_ticks_, width_);
@@ -69,6 +82,7 @@ void ProgressState::indicator_tick(char c) {
 
 void ProgressState::end_item(std::string_view final_word) const {
     if (settings_.sw(Switch::n) == 2) return;
+    if (!settings_.stderr_terminal) return print_last_form(final_word);
     std::string word(final_word);
     if (settings_.sw(Switch::l) != 0)
         print_message("\r  %-8s \n", word.c_str());
@@ -82,7 +96,22 @@ void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, s
     if (settings_.sw(Switch::n) == 2) return;
     begin_item("Skipped", stored_name, name_part, alternative_name);
     start_indicator(false, false, 0, 13);
+    if (!settings_.stderr_terminal) print_head("");
     print_message(": %s\n", reason.text());
+}
+
+void ProgressState::end_item_with_ratio(unsigned percent) const {
+    if (settings_.sw(Switch::n) == 2) return;
+    char ratio[16];
+    std::snprintf(ratio, sizeof ratio, "==> %3u%%", percent);
+    if (!settings_.stderr_terminal) return print_last_form(ratio);
+    print_message(settings_.sw(Switch::l) != 0 ? "\r  %s\n" : "\r%s\n", ratio);
+}
+
+void ProgressState::end_item_at_line_start(std::string_view word) const {
+    if (!settings_.stderr_terminal) return print_last_form(word);
+    std::string text(word);
+    print_message("\r%s\n", text.c_str());
 }
 
 void ProgressState::refuse_item(SkipReason reason) {

@@ -31,6 +31,10 @@ public:
     void reset_ticks();
     void indicator_tick(char c);
     void end_item(std::string_view final_word) const;
+    // The compression ratio over the verb: "==>  36%".
+    void end_item_with_ratio(unsigned percent) const;
+    // A word written from the line's start over the verb, unpadded (printed even with switch n 2).
+    void end_item_at_line_start(std::string_view word) const;
     void skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
                    std::string_view alternative_name = {});
     // The reason an item whose line is out already was left out, as " : reason" on that line.
@@ -39,6 +43,10 @@ public:
 
 private:
     static constexpr std::uint32_t never = 0xFFFFFFFF;
+
+    void print_head(const char* start) const;
+    // The item's line as it finally reads on a terminal, without the marks: one line of a log.
+    void print_last_form(std::string_view final_word) const;
 
     const Settings& settings_;
     RunStatus& status_;

@@ -41,6 +41,8 @@ struct Settings {
     std::vector<NamePattern> patterns;
     bool names_from_file = false;
     bool stdout_redirected = false;
+    // Carriage returns and indicator marks are for a terminal; a log gets each item's last form.
+    bool stderr_terminal = true;
 
     std::uint8_t sw(Switch which) const { return switches[which]; }
 };

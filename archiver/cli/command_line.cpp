@@ -114,6 +114,7 @@ private:
             name_stream_ = std::make_unique<WordStream>(stdin);
         }
         settings_.stdout_redirected = !is_terminal(1);
+        settings_.stderr_terminal = is_terminal(2);
     }
 
     std::optional<std::string> next_word() {

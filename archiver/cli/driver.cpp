@@ -176,9 +176,15 @@ ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
         copy_bytes(state.archive, &state.temporary, walk.leading, run.crc, nullptr, 0);
     }
     run.header.header_offset = walk.leading;
-    for (;;) {
+    for (bool first = true;; first = false) {
         HeaderRead read = read_member_header(state.archive, run.header, run.zone);
         if (read == HeaderRead::damaged) walk.broken = true;
+        if (read == HeaderRead::unmarked_end && first && !settings.modifying && settings.command != 'S')
+            fatal_error(Failure::archive_not_found, state.archive_name);
+        if (read == HeaderRead::unmarked_end && !first) {
+            print_message(msg::missing_end_mark, state.archive_name.c_str());
+            run.status.raise(ExitStatus::warning);
+        }
         if (read != HeaderRead::member) return walk;
         const std::string* match = run.selection.match_member_name(run.header.full_name, run.header.name_part);
         walk.changes += operations.member(run, match);

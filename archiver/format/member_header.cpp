@@ -244,8 +244,12 @@ HeaderRead read_member_header(FileStream& archive, MemberHeader& header, const T
     raw[offset::level] = 0;
     std::uint64_t start = header.header_offset;
     archive.seek(start);
-    // A first byte 0 is the end mark, whatever the level.
-    if (archive.read_block(raw, first_read) < first_read || raw[0] == 0) return HeaderRead::end;
+    std::size_t got = archive.read_block(raw, first_read);
+    // At the end of the file: after a member that ends there, or inside one that ends beyond it.
+    if (got == 0) return start == archive.size() ? HeaderRead::unmarked_end : HeaderRead::damaged;
+    // A first byte 0 is the end mark, whatever the level; DOS padded files with 0x1A.
+    if (raw[0] == 0) return HeaderRead::end;
+    if (got < first_read) return raw[0] == end_of_text ? HeaderRead::end : HeaderRead::damaged;
 
     std::memcpy(header.method.data(), raw + offset::method, header.method.size());
     header.packed_size = header.stored_size_field = get32(raw + offset::stored_size);
@@ -259,7 +263,7 @@ HeaderRead read_member_header(FileStream& archive, MemberHeader& header, const T
     header.dos_stamp = get32(raw + offset::time);
     header.time = stamp_to_time(header.dos_stamp, zone);
     std::size_t size = std::size_t{raw[offset::base_length]} + 2;
-    if (size < first_read + 1) return HeaderRead::end;
+    if (size < first_read + 1) return HeaderRead::damaged;
     if (archive.read_block(raw + first_read, size - first_read) < size - first_read ||
         raw[offset::checksum] != base_checksum(header))
         return text_end ? HeaderRead::end : HeaderRead::damaged;
@@ -302,8 +306,9 @@ std::uint64_t find_first_header(FileStream& archive, MemberHeader& header, const
         }
         archive.seek(position + 1);
     }
-    header.header_offset = position;
-    return position;
+    archive.seek(0);
+    header.header_offset = archive.get_byte() == 0 ? 0 : position;
+    return header.header_offset;
 }
 
 namespace {

@@ -43,12 +43,14 @@ struct MemberHeader {
     std::string_view directory() const { return std::string_view(full_name).substr(0, name_part); }
 };
 
-enum class HeaderRead { member, end, damaged };
+// `unmarked_end`: the file ends where the next header would begin, without the end mark.
+enum class HeaderRead { member, end, unmarked_end, damaged };
 
 // Reads the header at header.header_offset; on `member` the stream stands at the data.
 HeaderRead read_member_header(FileStream& archive, MemberHeader& header, const TimeZone& zone);
 
-// Offset of the first member header behind any leading data (the file length when none).
+// Offset of the first member header behind any leading data; when there is none, 0 for a file
+// that begins with the end mark (an archive without members), else the file length.
 std::uint64_t find_first_header(FileStream& archive, MemberHeader& header, const TimeZone& zone);
 
 // Encodes the header's fields into header.raw for header.level (anything but 1 or 2 gives

@@ -155,8 +155,11 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
         state.extract.open_stdout();
         state.extract.set_report_name(header.full_name);
         run.progress.begin_item("Melting", header.full_name, header.name());
-        std::string head = "\r\n<< " + std::string(header.name()) + " >>\r\n\r\n";
-        state.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+        // The heading is for a reader; a program reading the output gets the bytes alone.
+        if (!run.settings.stdout_redirected) {
+            std::string head = "\r\n<< " + std::string(header.name()) + " >>\r\n\r\n";
+            state.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+        }
         MemberOutput output;
         output.stream = &state.extract;
         return output;
@@ -216,7 +219,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
 void after_crc_error(Run& run) {
     const Settings& settings = run.settings;
     run.status.raise(ExitStatus::warning);
-    print_message("\rCRC err\n");
+    run.progress.end_item_at_line_start("CRC err");
     if (settings.command == 'E') {
         bool remove = settings.sw(Switch::m) != 0;
         if (!remove) {
@@ -264,7 +267,18 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
     }
     std::optional<MemberOutput> output = open_output(run, base_directory, ahead);
     if (!output) return;
-    std::uint16_t crc = restore(run, *method, *output, ahead);
+    std::uint16_t crc;
+    try {
+        crc = restore(run, *method, *output, ahead);
+    } catch (const FatalError& error) {
+        // Damaged data end this member only: the next header's place is known.
+        if (error.kind != Failure::broken_archive) throw;
+        run.state.extract.discard();
+        remove_own_file(run.state.extract_temporary_name);
+        std::string_view target = run.settings.command == 'E' ? run.state.target_name : std::string_view();
+        run.progress.skip_item(Skip::broken_data, header.full_name, header.name(), target);
+        return;
+    }
     if (header.level >= 0 && crc != header.file_crc) {
         after_crc_error(run);
         return;

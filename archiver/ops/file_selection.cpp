@@ -112,7 +112,18 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
     std::uint64_t found = 0;
     std::string directory = directory_part(path);
     bool any_attributes = settings_.sw(Switch::a) != 0;
-    for (const DirEntry& e : find_entries(path, wildcard_filter, ignore_case())) {
+    std::vector<UnreadableEntry> unreadable;
+    std::vector<DirEntry> entries = find_entries(path, wildcard_filter, ignore_case(), &unreadable);
+    // Met and reported, so that the name is not unmatched; the search goes on.
+    for (const UnreadableEntry& u : unreadable) {
+        std::string_view name = std::string_view(u.path).substr(name_part_of(u.path));
+        if (name.starts_with('.') && !any_attributes) continue;
+        std::string_view shown = std::string_view(u.path).substr(std::min(stored_start, u.path.size()));
+        if (shown.empty()) shown = u.path;
+        progress_.skip_item({Skip::cannot_read, u.error}, shown, name.empty() ? shown : name);
+        ++found;
+    }
+    for (const DirEntry& e : entries) {
         if ((e.attribute & (attr::hidden | attr::system)) != 0 && !any_attributes) continue;
         if ((e.attribute & attr::directory) != 0) {
             // A link to a directory is not followed: no cycles.

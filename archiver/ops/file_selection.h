@@ -24,6 +24,7 @@ struct CandidateFile {
     std::int32_t time = 0;
     std::uint64_t size = 0;  // when collected
     bool done = false;
+    bool unreadable = false;  // left out with a Skipped line: M must not delete it
 
     std::string_view stored_name() const { return std::string_view(full_path).substr(stored_start); }
 };

@@ -1,8 +1,8 @@
 #include "ops/freeze_file.h"
 
 #include <array>
+#include <cerrno>
 
-#include "base/console.h"
 #include "base/fatal.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
@@ -43,8 +43,9 @@ bool is_stored_extension(const Run& run, std::string_view name_part) {
     return false;
 }
 
-void freeze_candidate(Run& run, const CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead) {
-    freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()), ahead);
+bool freeze_candidate(Run& run, CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead) {
+    candidate.unreadable = !freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()), ahead);
+    return !candidate.unreadable;
 }
 
 std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
@@ -63,16 +64,25 @@ void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, 
     ahead.plan(path, size);
 }
 
-void freeze_file(Run& run, const std::string& path, const std::string& stored_name,
+bool freeze_file(Run& run, const std::string& path, const std::string& stored_name,
                  std::unique_ptr<FreezeAhead>& ahead) {
     const Settings& settings = run.settings;
     MemberHeader& header = run.header;
     FileStream& file = run.state.extract;
     FileStream& temp = run.state.temporary;
 
+    // errno stays 0 when the file is there but no longer a regular file.
+    errno = 0;
+    if (!file.open_regular(path)) {
+        int error = errno;
+        std::string_view name_part = std::string_view(stored_name).substr(name_part_of(stored_name));
+        run.progress.skip_item(error == 0 ? SkipReason(Skip::not_regular_file) : SkipReason(Skip::cannot_read, error),
+                               stored_name, name_part, path);
+        if (ahead != nullptr) ahead->forget(path);
+        return false;
+    }
     header.full_name = stored_name;
     header.name_part = name_part_of(stored_name);
-    if (!file.open_regular(path)) fatal_error(Failure::no_file_found, path);
     std::uint64_t size = file.size();
     if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
     if (run.chosen_method == -1) choose_method(run);
@@ -141,10 +151,8 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
     header.file_crc = crc;
     rewrite_member_header(temp, header);
     file.close();
-    if (settings.sw(Switch::n) != 2) {
-        unsigned ratio = scaled_ratio(header.packed_size, header.original_size, 2);
-        print_message(settings.sw(Switch::l) != 0 ? "\r  ==> %3u%%\n" : "\r==> %3u%%\n", ratio);
-    }
+    run.progress.end_item_with_ratio(scaled_ratio(header.packed_size, header.original_size, 2));
+    return true;
 }
 
 }  // namespace zok

@@ -14,10 +14,11 @@ class FreezeAhead;
 // compressed, or stored when that does not pay or its extension says it is compressed already.
 // A file handed to `ahead` comes compressed from there; a file a worker could not compress
 // ends `ahead`, so that it and the files after it go the one thread's way, with the room its
-// temporary files took.
-void freeze_file(Run& run, const std::string& path, const std::string& stored_name,
+// temporary files took. A file that cannot be read gets a Skipped line and false.
+bool freeze_file(Run& run, const std::string& path, const std::string& stored_name,
                  std::unique_ptr<FreezeAhead>& ahead);
-void freeze_candidate(Run& run, const CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead);
+// A candidate that cannot be read is marked so.
+bool freeze_candidate(Run& run, CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead);
 
 // Workers that compress the run's files ahead of the writer; null when the run has one
 // worker or stores every file.

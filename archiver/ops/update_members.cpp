@@ -78,9 +78,10 @@ void UpdateMembers::before_members(Run& run) {
 
 unsigned UpdateMembers::member(Run& run, const std::string*) {
     CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
+    // A file that cannot be read leaves its member as it was.
     if (candidate != nullptr && replaces(run, run.header.time, candidate->time)) {
-        freeze_candidate(run, *candidate, ahead_);
-        return 1;
+        if (freeze_candidate(run, *candidate, ahead_)) return 1;
+        return keep_member(run);
     }
     if (candidate != nullptr) run.progress.count_item();
     return keep_member(run);
@@ -88,10 +89,9 @@ unsigned UpdateMembers::member(Run& run, const std::string*) {
 
 unsigned UpdateMembers::after_members(Run& run) {
     unsigned added = 0;
-    for (const CandidateFile& candidate : run.selection.candidates()) {
+    for (CandidateFile& candidate : run.selection.candidates()) {
         if (candidate.done) continue;
-        freeze_candidate(run, candidate, ahead_);
-        ++added;
+        if (freeze_candidate(run, candidate, ahead_)) ++added;
     }
     ahead_.reset();
     return added;
@@ -99,7 +99,8 @@ unsigned UpdateMembers::after_members(Run& run) {
 
 void UpdateMembers::after_archive_complete(Run& run) {
     if (run.settings.command != 'M') return;
-    for (const CandidateFile& candidate : run.selection.candidates()) delete_file(candidate.disk_path);
+    for (const CandidateFile& candidate : run.selection.candidates())
+        if (!candidate.unreadable) delete_file(candidate.disk_path);
 }
 
 void FreshenMembers::before_members(Run& run) {
@@ -120,8 +121,8 @@ unsigned FreshenMembers::member(Run& run, const std::string* match) {
         run.progress.skip_item(Skip::not_regular_file, run.header.full_name, run.header.name());
     if (file.freshening != Freshening::newer) return keep_member(run);
     std::string stored_name = run.header.full_name;
-    freeze_file(run, file.path, stored_name, ahead_);
-    return 1;
+    if (freeze_file(run, file.path, stored_name, ahead_)) return 1;
+    return keep_member(run);
 }
 
 unsigned FreshenMembers::after_members(Run&) {

@@ -62,17 +62,30 @@ std::uint16_t attributes_of(const std::string& path) {
     return entry ? entry->attribute : 0;
 }
 
-std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, bool ignore_case) {
+std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, bool ignore_case,
+                                   std::vector<UnreadableEntry>* unreadable) {
     std::string dir = directory_part(path);
     std::string pattern = path.substr(dir.size());
     std::vector<DirEntry> found;
     DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (listing == nullptr) return found;
+    if (listing == nullptr) {
+        if (unreadable != nullptr && errno != ENOENT && errno != ENOTDIR)
+            unreadable->push_back({dir.empty() ? "./" : dir, errno});
+        return found;
+    }
     while (dirent* entry = ::readdir(listing)) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!filter(pattern, name, ignore_case)) continue;
-        if (auto found_entry = stat_entry(dir + name)) found.push_back(std::move(*found_entry));
+        if (auto found_entry = stat_entry(dir + name)) {
+            found.push_back(std::move(*found_entry));
+            continue;
+        }
+        // An entry gone since the listing is no longer there; a link that leads nowhere is.
+        int error = errno;
+        struct stat link {};
+        if (unreadable != nullptr && (error != ENOENT || ::lstat((dir + name).c_str(), &link) == 0))
+            unreadable->push_back({dir + name, error});
     }
     ::closedir(listing);
     std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

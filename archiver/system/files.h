@@ -37,9 +37,19 @@ struct DirEntry {
 // archiver's own wildcard rules decide.
 using NameFilter = bool (*)(const std::string& pattern, const std::string& name, bool ignore_case);
 
+// What a search met but could not read: the directory itself (its path ends in "/"), or an
+// entry whose kind cannot be told (a link that leads nowhere). `error` is the errno.
+struct UnreadableEntry {
+    std::string path;
+    int error = 0;
+};
+
 // The entries of one directory whose names the filter accepts, sorted by name (byte order);
-// "." and ".." are never reported. `path` is "dir/pattern" or "pattern".
-std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, bool ignore_case);
+// "." and ".." are never reported. `path` is "dir/pattern" or "pattern". A directory that is
+// not there holds nothing; one that cannot be read, and entries that cannot be, go to
+// `unreadable` when given.
+std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, bool ignore_case,
+                                   std::vector<UnreadableEntry>* unreadable = nullptr);
 
 std::optional<DirEntry> stat_entry(const std::string& path);
 std::uint16_t attributes_of(const std::string& path);

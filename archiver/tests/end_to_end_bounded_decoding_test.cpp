@@ -50,7 +50,7 @@ TEST(BoundedDecoding, AMemberClaimingFourGibibytesOfAFewPackedBytesIsBroken) {
         for (const char* command : {"t", "p"}) {
             ZokResult r = run_zok({.args = {command, "BIG"}, .cwd = dir});
             EXPECT_EQ(r.status, 2) << command;
-            EXPECT_NE(r.err.find("Broken archive. : 'BIG.LZH'"), std::string::npos) << command << r.err;
+            EXPECT_NE(r.err.find("BIG.DAT      : Broken archive.\n"), std::string::npos) << command << r.err;
             EXPECT_LT(r.out.size(), 1u << 20) << command;
         }
     }

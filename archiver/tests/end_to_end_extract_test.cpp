@@ -83,7 +83,7 @@ TEST(Extract, CrcErrorAsksToDeleteAndToContinue) {
     bytes[data_at] ^= 1;
     write_file(dir / "arc.LZH", std::string(bytes.begin(), bytes.end()));
 
-    ZokResult asked = run_zok({.args = {"e", "arc"}, .cwd = dir, .answers = {"Y", "Y"}});
+    ZokResult asked = run_zok({.args = {"e", "arc"}, .cwd = dir, .answers = {"Y", "Y"}, .stderr_on_terminal = true});
     EXPECT_EQ(asked.status, 1);
     EXPECT_NE(asked.err.find("\rCRC err\n  delete? [Y/N] Y\n  continue? [Y/N] Y\n"), std::string::npos) << asked.err;
     EXPECT_FALSE(fs::exists(dir / "BAD.TXT"));

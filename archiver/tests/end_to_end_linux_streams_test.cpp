@@ -22,7 +22,7 @@ TEST(Progress, RowOfAnItemOver256MiBStaysWithinItsWidth) {
     auto dir = scratch_directory("big-item");
     write_file(dir / "sp.bin", "");
     fs::resize_file(dir / "sp.bin", 300000000);  // sparse: 36,622 blocks of 8 KiB
-    ZokResult r = run_zok({.args = {"a", "-z", "sp", "sp.bin"}, .cwd = dir});
+    ZokResult r = run_zok({.args = {"a", "-z", "sp", "sp.bin"}, .cwd = dir, .stderr_on_terminal = true});
     fs::remove_all(dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string head = "\rFreezing sp.bin       ";
@@ -118,7 +118,7 @@ TEST(NotRegular, FifoSocketAndDeviceAreSkippedWithSwitchA) {
     ASSERT_NE(fresh.status, killed);
     EXPECT_EQ(fresh.status, 1);
     EXPECT_NE(fresh.err.find("Skipped  ff2          : not a regular file\n"), std::string::npos) << fresh.err;
-    EXPECT_EQ(run_zok({.args = {"p", "at", "ff2"}, .cwd = dir}).out, "\r\n<< ff2 >>\r\n\r\nregular for now\n");
+    EXPECT_EQ(run_zok({.args = {"p", "at", "ff2"}, .cwd = dir}).out, "regular for now\n");
 }
 
 struct BlockedCase {

@@ -192,7 +192,7 @@ TEST(Freshen, FindsFilesInLowerCaseDirectoriesAsUpdateDoes) {
     ZokResult f = run_zok({.args = {"f", "-x", "fr", "src/"}, .cwd = dir});
     EXPECT_EQ(f.status, 0) << f.err;
     EXPECT_EQ(count_of(f.err, "==>"), 2u) << f.err;
-    EXPECT_EQ(run_zok({.args = {"p", "-x", "fr", "SUB/deep.c"}, .cwd = dir}).out, "\r\n<< deep.c >>\r\n\r\nnew deep");
+    EXPECT_EQ(run_zok({.args = {"p", "-x", "fr", "SUB/deep.c"}, .cwd = dir}).out, "new deep");
 }
 
 }  // namespace

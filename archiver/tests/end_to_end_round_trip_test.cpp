@@ -90,7 +90,7 @@ TEST_P(RoundTrip, AddTestExtractAndPrintGiveBackEveryByte) {
         }
     }
     ZokResult print = run_zok({.args = {"p", "arc", "S8193.TXT"}, .cwd = dir});
-    EXPECT_EQ(print.out, "\r\n<< S8193.TXT >>\r\n\r\n" + files["S8193.TXT"]);
+    EXPECT_EQ(print.out, files["S8193.TXT"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeaderLevels, RoundTrip, ::testing::Values("-h0", "-h1", "-h2"));

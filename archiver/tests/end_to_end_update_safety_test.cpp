@@ -226,7 +226,8 @@ TEST(Concurrency, TwoRunsOnOneArchiveTakeTurns) {
 
     pid_t first = start_zok({"a", "arc", "FIRST.TXT"}, dir, dir / "first.messages");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (file_text(dir / "first.messages").find("Freezing") == std::string::npos &&
+    // The title comes once the first run holds the archive.
+    while (file_text(dir / "first.messages").find("Updating archive") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     pid_t second = start_zok({"a", "arc", "SECOND.TXT"}, dir, dir / "second.messages");

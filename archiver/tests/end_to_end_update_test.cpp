@@ -37,13 +37,13 @@ constexpr std::time_t older = 1600000000, newer = 1700000000;
 TEST(Update, FreezingLineShowsTicksThenTheRatio) {
     auto dir = scratch_directory("freezing");
     put(dir / "README.TXT", text(20000), older);
-    ZokResult r = run_zok({.args = {"a", "arc", "README.TXT"}, .cwd = dir});
+    ZokResult r = run_zok({.args = {"a", "arc", "README.TXT"}, .cwd = dir, .stderr_on_terminal = true});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "\nCreating archive : arc.LZH\n\n\rFreezing README.TXT   ...\rFreezing README.TXT   ooo\r==>   2%\n");
     EXPECT_EQ(r.out, "README.TXT\n") << "standard output is redirected: the names go there";
 
-    ZokResult n1 = run_zok({.args = {"a", "-n1", "arc", "README.TXT"}, .cwd = dir});
+    ZokResult n1 = run_zok({.args = {"a", "-n1", "arc", "README.TXT"}, .cwd = dir, .stderr_on_terminal = true});
     EXPECT_EQ(n1.err, "\rFreezing README.TXT   \r==>   2%\n");
     ZokResult n2 = run_zok({.args = {"a", "-n2", "arc", "README.TXT"}, .cwd = dir});
     EXPECT_EQ(n2.err, "");
@@ -54,7 +54,7 @@ TEST(Update, LongNamesShowItemNumbers) {
     auto dir = scratch_directory("long");
     put(dir / "SUB" / "A.TXT", "a", older);
     put(dir / "SUB" / "B.TXT", "b", older);
-    ZokResult r = run_zok({.args = {"u", "-l", "-x", "arc", "SUB/*.*"}, .cwd = dir});
+    ZokResult r = run_zok({.args = {"u", "-l", "-x", "arc", "SUB/*.*"}, .cwd = dir, .stderr_on_terminal = true});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("[1/2] SUB/A.TXT\n\r  Freezing .\r  Freezing o\r  Freezing c\r  ==> 100%\n"),
               std::string::npos)
@@ -81,9 +81,9 @@ TEST(Update, UpdateAddMoveAndFreshenFollowTheTimeStamps) {
 
     put(dir / "A.TXT", "older a", older);
     ASSERT_EQ(run_zok({.args = {"u", "arc", "A.TXT"}, .cwd = dir}).status, 0);
-    EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "\r\n<< A.TXT >>\r\n\r\nfirst a");
+    EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "first a");
     ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT"}, .cwd = dir}).status, 0);
-    EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "\r\n<< A.TXT >>\r\n\r\nolder a")
+    EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "older a")
         << "a replaces whatever the time stamps";
 
     put(dir / "B.TXT", "newer b", newer + 100);
@@ -92,7 +92,7 @@ TEST(Update, UpdateAddMoveAndFreshenFollowTheTimeStamps) {
     EXPECT_EQ(f.status, 1);
     EXPECT_NE(f.err.find("\nCan't find File : 'C.TXT'\n"), std::string::npos);
     EXPECT_EQ(names_in(dir), "A.TXT\nB.TXT\n") << "f never adds";
-    EXPECT_EQ(run_zok({.args = {"p", "arc", "B.TXT"}, .cwd = dir}).out, "\r\n<< B.TXT >>\r\n\r\nnewer b");
+    EXPECT_EQ(run_zok({.args = {"p", "arc", "B.TXT"}, .cwd = dir}).out, "newer b");
 
     put(dir / "D.TXT", "d", newer);
     ZokResult m = run_zok({.args = {"m", "arc", "C.TXT", "D.TXT", "B.TXT"}, .cwd = dir});

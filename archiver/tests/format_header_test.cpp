@@ -176,7 +176,7 @@ TEST(MemberHeader, FirstHeaderOfPlainAndOfMemberlessFiles) {
         std::uint64_t first;
     } cases[] = {
         {"plain archive", archive_of({{"A", 2}}), 0},
-        {"empty archive", archive_of({}), 1},
+        {"empty archive: the end mark alone", archive_of({}), 0},
         {"no member", Bytes(77, '-'), 77},
         {"empty file", Bytes{}, 0},
     };
@@ -239,8 +239,10 @@ TEST(MemberHeader, DamagedHeaders) {
              b[0] = 19;
              fix_checksum(b);
          },
-         HeaderRead::end},
-        {"fewer than 21 bytes", level0, [](Bytes& b) { b.resize(20); }, HeaderRead::end},
+         HeaderRead::damaged},
+        {"fewer than 21 bytes", level0, [](Bytes& b) { b.resize(20); }, HeaderRead::damaged},
+        {"1 byte", level0, [](Bytes& b) { b.resize(1); }, HeaderRead::damaged},
+        {"fewer than 21 bytes, text end", level0_text_end, [](Bytes& b) { b.resize(20); }, HeaderRead::end},
         {"end mark", level0, [](Bytes& b) { b[0] = 0; }, HeaderRead::end},
     };
     ASSERT_EQ(get16(level1, level1_chain), 5u);
@@ -296,6 +298,7 @@ TEST(MemberHeader, RewriteFillsInFinalSizesMethodAndCrc) {
             rewrite_member_header(out, header);
             EXPECT_EQ(out.tell(), 3 + header.header_size + data.size());
             out.put_byte(0);
+            out.close();
         }
         MemoryArchive archive(read_file(path));
         MemberHeader back;

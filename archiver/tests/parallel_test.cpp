@@ -190,7 +190,8 @@ TEST(Parallel, BreakDuringAParallelAddLeavesTheOldArchiveAndNoTemporaryFile) {
                            .cwd = dir,
                            .env = {{"ZOK_WORKERS", "3"}, {"TMP", work.string()}},
                            .signal_after_text = SIGINT,
-                           .signal_text = "Freezing"});
+                           .signal_text = "Freezing",
+                           .stderr_on_terminal = true});
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("Ctrl-break pressed"), std::string::npos) << r.err;
     EXPECT_EQ(file_text(dir / "ARC.LZH"), old_archive);

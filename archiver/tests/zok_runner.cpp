@@ -1,10 +1,13 @@
 #include "zok_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +57,12 @@ bool blocked_in(pid_t pid, long syscall_number) {
 ZokResult run_zok(const ZokCall& call) {
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    // What zok writes to the terminal arrives as written, and typed answers are not echoed.
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(slave, TCSANOW, &mode);
     int out_pipe[2], err_pipe[2], in_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
 
@@ -68,11 +77,17 @@ ZokResult run_zok(const ZokCall& call) {
             ::dup2(call.stdin_from_data ? in_pipe[0] : slave, 0);
         }
         ::dup2(out_pipe[1], 1);
-        ::dup2(err_pipe[1], 2);
+        ::dup2(call.stderr_on_terminal ? slave : err_pipe[1], 2);
         for (int fd : {master, slave, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
             ::close(fd);
         if (::chdir(call.cwd.c_str()) != 0) ::_exit(127);
         for (const char* var : {"ZOK", "ZOKER", "TMP", "TZ"}) ::unsetenv(var);
+        if (!call.as_user.empty()) {
+            const passwd* user = ::getpwnam(call.as_user.c_str());
+            if (user == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
+                ::setuid(user->pw_uid) != 0)
+                ::_exit(126);
+        }
         for (const auto& [key, value] : call.env) ::setenv(key.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         std::string program = ZOK_BINARY;
@@ -97,12 +112,15 @@ ZokResult run_zok(const ZokCall& call) {
     bool out_open = true, err_open = true, master_open = true, signalled = false;
     std::size_t answered = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (out_open || err_open) {
+    // The terminal stays open while zok runs; its end shows as an error on the master.
+    if (call.stderr_on_terminal) err_open = false;
+    while (out_open || err_open || (call.stderr_on_terminal && master_open)) {
         pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
         ::poll(fds, master_open ? 3 : 2, 100);
         if (out_open && (fds[0].revents & (POLLIN | POLLHUP))) drain(out_pipe[0], &result.out, out_open);
         if (err_open && (fds[1].revents & (POLLIN | POLLHUP))) drain(err_pipe[0], &result.err, err_open);
-        if (master_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) drain(master, nullptr, master_open);
+        if (master_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)))
+            drain(master, call.stderr_on_terminal ? &result.err : nullptr, master_open);
         std::size_t asked = count_of(result.err, "[Y/N] ");
         if (asked > answered && answered < call.answers.size()) {
             const std::string& keys = call.answers[answered++];

@@ -19,9 +19,11 @@ struct ZokCall {
     bool no_terminal = false;   // no controlling terminal at all
     int signal_after_text = 0;  // send this signal once `signal_text` shows on stderr
     std::string signal_text;
-    int signal_when_blocked = 0;    // send this signal once zok sleeps in `blocked_syscall`
-    long blocked_syscall = 0;       // a number from <sys/syscall.h>
-    bool stdin_stays_open = false;  // the writing end of `stdin_data` stays open until zok ends
+    int signal_when_blocked = 0;      // send this signal once zok sleeps in `blocked_syscall`
+    long blocked_syscall = 0;         // a number from <sys/syscall.h>
+    bool stdin_stays_open = false;    // the writing end of `stdin_data` stays open until zok ends
+    std::string as_user;              // run zok as this user (the test runs as root)
+    bool stderr_on_terminal = false;  // standard error is the terminal (line ends as written), as for a person
 };
 
 struct ZokResult {
