@@ -28,7 +28,7 @@ bool filter_for_archives(const std::string& pattern, const std::string& name, bo
     return selects_fully(pattern, name, ignore_case);
 }
 
-const char* title_of(char command, bool archive_exists) {
+OwnText title_of(char command, bool archive_exists) {
     switch (command) {
     case 'S':
         return "Making SFX of";
@@ -134,7 +134,7 @@ void open_archive(Run& run) {
     state.replaced_name = resolve_links(state.archive_name);
     if (settings.modifying) {
         state.lock.acquire(state.replaced_name,
-                           [&] { print_message(msg::waiting_for_lock, state.archive_name.c_str()); });
+                           [&] { print_message(msg::waiting_for_lock, ScreenName(state.archive_name)); });
     }
     if (state.archive.open_read(state.replaced_name)) state.archive.set_report_name(state.archive_name);
     bool rewrites = settings.modifying || settings.command == 'S';
@@ -144,11 +144,11 @@ void open_archive(Run& run) {
     }
 
     if (settings.sw(Switch::n) == 0) {
-        const char* title = title_of(settings.command, state.archive.is_open());
+        OwnText title = title_of(settings.command, state.archive.is_open());
         if (settings.command == 'L')
-            print_output("\n%s archive : %s\n\n", title, state.archive_name.c_str());
+            print_output("\n%s archive : %s\n\n", title, ScreenName(state.archive_name));
         else
-            print_message("\n%s archive : %s\n\n", title, state.archive_name.c_str());
+            print_message("\n%s archive : %s\n\n", title, ScreenName(state.archive_name));
     }
 }
 

@@ -18,7 +18,8 @@
 
 #include "base/fatal.h"
 #include "codec/crc16.h"
-#include "system/multibyte.h"
+#include "base/multibyte.h"
+#include "format/code_page_850.h"
 
 namespace zok {
 namespace {
@@ -156,6 +157,11 @@ void set_full_name(MemberHeader& header, NameParts names) {
         names.directory += '/';  // a directory header without its final separator
     header.full_name = names.directory + names.name;
     header.name_part = convert_separators(header.full_name, '/');
+    // Not a name of this system: written under DOS, in its code page.
+    if (name_encoding() != NameEncoding::shift_jis && !is_valid_text(header.full_name)) {
+        header.full_name = code_page_850_to_utf8(header.full_name);
+        header.name_part = header.full_name.rfind('/') + 1;  // npos + 1 == 0
+    }
 }
 
 HeaderRead read_level2(FileStream& archive, MemberHeader& header, std::uint64_t start) {

@@ -293,7 +293,7 @@ bool make_target_directories(Run& run, const std::string& target) {
         auto entry = stat_entry(prefix);
         if (!entry) {
             if (!make_all) {
-                print_message("'%s' : %s", target.c_str(), msg::make_directory_question);
+                print_message("'%s' : %s", ScreenName(target), msg::make_directory_question);
                 make_all = answered_yes();
                 if (!make_all) return false;
             }
@@ -328,7 +328,7 @@ TargetAction prepare_target(Run& run, const std::string& target) {
         if (decision == TargetAction::skip) {
             run.progress.skip_item(msg::newer_exists, stored, name_part, target);
         } else {
-            print_message("'%s' %s", target.c_str(), msg::overwrite_question);
+            print_message("'%s' %s", ScreenName(target), msg::overwrite_question);
             decision = answered_yes() ? TargetAction::write : TargetAction::skip;
         }
     }

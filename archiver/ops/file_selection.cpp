@@ -186,7 +186,7 @@ bool FileSelection::report_unmatched_patterns() const {
         if (match_count(i) != 0) continue;
         if (first) print_message("\n");
         first = false;
-        print_message("%s : '%s'\n", msg::cant_find_file, settings_.patterns[i].pattern.c_str());
+        print_message("%s : '%s'\n", msg::cant_find_file, ScreenName(settings_.patterns[i].pattern));
     }
     return !first;
 }

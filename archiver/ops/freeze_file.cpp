@@ -143,7 +143,10 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
     file.close();
     if (settings.sw(Switch::n) != 2) {
         unsigned ratio = scaled_ratio(header.packed_size, header.original_size, 2);
-        print_message(settings.sw(Switch::l) != 0 ? "\r  ==> %3u%%\n" : "\r==> %3u%%\n", ratio);
+        if (settings.sw(Switch::l) != 0)
+            print_message("\r  ==> %3u%%\n", ratio);
+        else
+            print_message("\r==> %3u%%\n", ratio);
     }
 }
 

@@ -119,7 +119,7 @@ void finish_sfx(Run& run, const std::string& base_directory) {
     std::optional<DirEntry> existing = stat_entry(path);
     if (!existing) return;
     if (run.settings.sw(Switch::m) == 0) {
-        print_message("\n%s : %s\n%s", path.c_str(), msg::already_exists, msg::overwrite_question);
+        print_message("\n%s : %s\n%s", ScreenName(path), msg::already_exists, msg::overwrite_question);
         if (ask_yes_no() == 'N') {
             state.temporary.discard();
             remove_own_file(state.temporary_name);

@@ -1,6 +1,6 @@
 #include "ops/wildcard.h"
 
-#include "system/multibyte.h"
+#include "base/multibyte.h"
 
 namespace zok {
 namespace {
