@@ -46,6 +46,10 @@ inline constexpr char file_too_large[] = "File too large (4 GiB or more)";
 // Printed once per run when a stored name would have begun with "/" or held "." or "..".
 inline constexpr char stored_names_made_relative[] =
     "Removing leading '/' and any '.' or '..' component from stored names.\n";
+// Printed once per run when a file's time lies outside what the member header holds.
+inline constexpr char times_brought_into_range[] =
+    "File times the header cannot hold (before 1980 or after 2107; level 2: 1970 to 2106) are stored as the nearest it "
+    "can hold.\n";
 // Printed after a test when the archive carries a valid distribution trailer.
 inline constexpr char authentic_archive[] = "Authentic archive: %s\n";
 

@@ -172,7 +172,7 @@ private:
             return;
         }
         std::string name = to_slashes(word);
-        if (!name.empty() && (name.back() == '/' || name.back() == ':')) {
+        if (!name.empty() && name.back() == '/') {
             base_directory_ = name == "./" ? std::string() : name;
             return;
         }

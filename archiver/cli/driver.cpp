@@ -63,7 +63,7 @@ void create_temporary(Run& run) {
     std::string first = directory_part(state.replaced_name);
     if (settings.sw(Switch::w) != 0 && !settings.work_directory.empty()) {
         first = settings.work_directory;
-        if (first.back() != '/' && first.back() != ':') first += '/';
+        if (first.back() != '/') first += '/';
     }
     for (const std::string& directory : {first, std::string()}) {
         if (state.temporary.create_unique(directory, archive_suffix)) {
@@ -100,7 +100,7 @@ void copy_back(Run& run, std::uint64_t new_size) {
         if (!state.temporary.open_read(state.temporary_name)) fatal_error(Failure::copy_back_failed);
         copy_bytes(state.temporary, &copy, new_size, run.crc, nullptr, 0);
         copy_permissions(state.temporary.fd(), copy.fd());
-        if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time, run.zone);
+        if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time);
         copy.sync();
         copy.close();
         state.temporary.close();
@@ -192,13 +192,13 @@ void commit_archive(Run& run, const ArchiveWalk& walk) {
     RunState& state = run.state;
     state.temporary.put_byte(0);
     std::uint64_t new_size = state.temporary.tell();
-    if (settings.sw(Switch::t) != 0) set_file_time(state.temporary, run.newest_member_time, run.zone);
+    if (settings.sw(Switch::t) != 0) set_file_time(state.temporary, run.newest_member_time);
     if (state.archive.is_open()) copy_permissions(state.archive.fd(), state.temporary.fd());
     state.temporary.sync();
     state.temporary.close();
     bool had_archive = state.archive.is_open();
     if (had_archive) {
-        if (settings.sw(Switch::t) != 0) set_file_time(state.archive, run.newest_member_time, run.zone);
+        if (settings.sw(Switch::t) != 0) set_file_time(state.archive, run.newest_member_time);
         state.archive.close();
     }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t name_columns = 12;
 
 // Columns 14-58 of a member line: sizes, ratio, date and time.
-void print_numeric_columns(std::uint64_t original, std::uint64_t packed, std::int32_t time, const TimeZone& zone) {
+void print_numeric_columns(std::uint64_t original, std::uint64_t packed, std::int64_t time, const TimeZone& zone) {
     std::uint32_t ratio = scaled_ratio(packed, original, 3);
     LocalTime lt = to_local_time(time, zone);
     print_output("%10llu%10llu %3u.%1u%% %02d-%02d-%02d %02d:%02d:%02d", static_cast<unsigned long long>(original),
@@ -60,7 +60,7 @@ void list_member(ListingTotals& totals, const MemberHeader& header, const Settin
     totals.packed_size += header.packed_size;
 }
 
-void list_summary(const ListingTotals& totals, std::int32_t archive_time, const Settings& settings,
+void list_summary(const ListingTotals& totals, std::int64_t archive_time, const Settings& settings,
                   const TimeZone& zone) {
     if (settings.sw(Switch::n) != 0) return;
     if (totals.members == 0) {

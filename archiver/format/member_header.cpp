@@ -170,7 +170,7 @@ HeaderRead read_level2(FileStream& archive, MemberHeader& header, std::uint64_t 
     if (archive.read_block(header.raw.data() + first_read, size - first_read) < size - first_read)
         return HeaderRead::damaged;
     header.header_size = static_cast<std::uint16_t>(size);
-    header.time = static_cast<std::int32_t>(get32(header.raw.data() + offset::time));
+    header.time = get32(header.raw.data() + offset::time);
     header.file_crc = get16(header.raw.data() + offset::level2_file_crc);
     header.os_id = header.raw[offset::level2_os_id];
     NameParts names;
@@ -316,7 +316,7 @@ namespace {
 
 // Level 2: the time as it is, every name in an extended header. Returns the length so far.
 std::size_t place_level2_fields(MemberHeader& header, std::string_view name, std::string_view directory) {
-    put32(header.raw.data() + offset::time, static_cast<std::uint32_t>(header.time));
+    put32(header.raw.data() + offset::time, level2_seconds(header.time));
     // The extended headers add_extended_headers writes, and a byte of padding at most.
     std::size_t needed = offset::level2_extended + extended_overhead + name.size() +
                          (directory.empty() ? 0 : extended_overhead + directory.size()) +

@@ -39,12 +39,13 @@ struct Run {
     MemberHeader header;
     TimeZone zone = TimeZone::from_environment();
     ProgressState progress{settings};
-    FileSelection selection{settings, progress, zone};
+    FileSelection selection{settings, progress};
     Crc16 crc;
     Codec codec;
-    std::int32_t newest_member_time = 0;
-    int chosen_method = -1;  // the method of every compressed member of the run, once chosen
-    int exit_status = 0;     // 1 once a pattern selected nothing or a member failed its CRC
+    std::int64_t newest_member_time = 0;
+    bool time_range_noticed = false;  // the notice that a time was brought into a header's range
+    int chosen_method = -1;           // the method of every compressed member of the run, once chosen
+    int exit_status = 0;              // 1 once a pattern selected nothing or a member failed its CRC
 };
 
 // Thrown to end the run at once with a status and no message (help text, "N" to a question).

@@ -144,5 +144,36 @@ TEST(DosNames, CodePageNamesAreListedAndExtractedAsUtf8) {
     EXPECT_EQ(after.size(), before.size() - level0_member("\x99L.TXT", "data of \x99L.TXT\n").size());
 }
 
+TEST(Drives, AColonIsALetterInANameOnLinux) {
+    auto dir = scratch_directory("names-colon");
+    write_file(dir / "a:b.txt", "colon\n");
+    write_file(dir / "b.txt", "plain\n");
+    ZokResult a = run_zok({.args = {"a", "arc", "a:b.txt", "b.txt"}, .cwd = dir});
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(run_zok({.args = {"v", "-n", "arc"}, .cwd = dir}).out, "a:b.txt\nb.txt\n");
+
+    // Beside a user's own b.txt, a:b.txt alone is selected and comes back under its name.
+    fs::create_directory(dir / "out");
+    write_file(dir / "out/b.txt", "the user's own\n");
+    ZokResult x = run_zok({.args = {"x", "arc", "out/", "a:b.txt"}, .cwd = dir});
+    EXPECT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(names_in(dir / "out"), (std::vector<std::string>{"a:b.txt", "b.txt"}));
+    EXPECT_EQ(file_text(dir / "out/a:b.txt"), "colon\n");
+    EXPECT_EQ(file_text(dir / "out/b.txt"), "the user's own\n");
+
+    ZokResult all = run_zok({.args = {"x", "arc", "all/"}, .cwd = dir});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(file_text(dir / "all/a:b.txt"), "colon\n");
+    EXPECT_EQ(file_text(dir / "all/b.txt"), "plain\n");
+}
+
+TEST(Drives, OnlyTheDriveOfADosAbsolutePathIsDropped) {
+    auto dir = scratch_directory("names-dos-drive");
+    write_archive(dir / "arc.lzh", {"C:\\DOS\\X.TXT", "d:/Y.TXT", "C:Z.TXT", "1:/N.TXT"});
+    ZokResult x = run_zok({.args = {"x", "arc", "out/"}, .cwd = dir});
+    EXPECT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(names_in(dir / "out"), (std::vector<std::string>{"1:/N.TXT", "C:Z.TXT", "DOS/X.TXT", "Y.TXT"}));
+}
+
 }  // namespace
 }  // namespace zok::test
