@@ -76,12 +76,18 @@ void ProgressState::end_item(OwnText final_word) const {
         print_message("\r%-8s \n", final_word);
 }
 
-void ProgressState::skip_item(OwnText reason, std::string_view stored_name, std::string_view name_part,
+void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
                               std::string_view alternative_name) {
+    status_.raise(reason.status());
     if (settings_.sw(Switch::n) == 2) return;
     begin_item("Skipped", stored_name, name_part, alternative_name);
     start_indicator(false, false, 0, 13);
-    print_message(": %s\n", reason);
+    print_message(": %s\n", ScreenName(reason.text()));
+}
+
+void ProgressState::refuse_item(SkipReason reason) {
+    status_.raise(reason.status());
+    print_message(" : %s\n", ScreenName(reason.text()));
 }
 
 void ProgressState::item_done(OwnText verb, std::string_view stored_name, std::string_view name_part) {

@@ -107,6 +107,7 @@ void clear_fields(MemberHeader& header) {
     header.os_id = 0;
     header.extension_byte = 0;
     header.full_name.clear();
+    header.dos_name.clear();
     header.name_part = 0;
     header.header_crc_position.reset();
 }
@@ -159,6 +160,7 @@ void set_full_name(MemberHeader& header, NameParts names) {
     header.name_part = convert_separators(header.full_name, '/');
     // Not a name of this system: written under DOS, in its code page.
     if (name_encoding() != NameEncoding::shift_jis && !is_valid_text(header.full_name)) {
+        header.dos_name = header.full_name;
         header.full_name = code_page_850_to_utf8(header.full_name);
         header.name_part = header.full_name.rfind('/') + 1;  // npos + 1 == 0
     }

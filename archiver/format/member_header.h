@@ -28,6 +28,7 @@ struct MemberHeader {
     std::uint8_t os_id = 'M';
     std::uint8_t extension_byte = 0;
     std::string full_name;      // "/" as separator
+    std::string dos_name;       // the full name's own bytes when they were read as code page 850
     std::size_t name_part = 0;  // start of the file name in full_name
     std::optional<std::size_t> header_crc_position;
     std::uint64_t header_offset = 0;    // archive offset of the next header to read

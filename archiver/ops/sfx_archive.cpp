@@ -96,8 +96,13 @@ unsigned copy_member_to_sfx(Run& run) {
         header.name_part = 0;
     }
     run.progress.item_done("Extract", header.full_name, header.name());
+    // The stub runs on DOS: a name read in the DOS code page goes back in its own bytes.
+    if (!header.dos_name.empty()) {
+        std::string_view dos_name = header.dos_name;
+        header.full_name = settings.sw(Switch::x) == 0 ? dos_name.substr(dos_name.rfind('/') + 1) : dos_name;
+    }
     if (!stub_can_decode(header.method_id())) {
-        print_message(" : %s\n", msg::unknown_method);
+        run.progress.refuse_item(Skip::unknown_method);
         return 0;
     }
     header.level = 0;
@@ -131,9 +136,15 @@ void finish_sfx(Run& run, const std::string& base_directory) {
     if ((existing->attribute & (attr::read_only | attr::directory)) != 0) fatal_error(Failure::read_only, path);
 }
 
-unsigned MakeSfx::member(Run& run, const std::string* match) { return match != nullptr ? copy_member_to_sfx(run) : 0; }
+unsigned MakeSfx::member(Run& run, const std::string* match) {
+    unsigned copied = match != nullptr ? copy_member_to_sfx(run) : 0;
+    copied_ += copied;
+    return copied;
+}
 
 unsigned MakeSfx::after_members(Run& run) {
+    // Every selected member was refused: there is no program to write.
+    if (copied_ == 0) run.status.raise(ExitStatus::fatal);
     // The base directory in force at the end of the command line.
     finish_sfx(run, run.settings.patterns.back().base_directory);
     return 0;

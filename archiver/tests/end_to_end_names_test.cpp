@@ -43,7 +43,7 @@ std::string level0_member(const std::string& name, const std::string& data) {
 
 void write_archive(const fs::path& path, const std::vector<std::string>& names) {
     std::string bytes;
-    for (const std::string& name : names) bytes += level0_member(name, "data of " + name + "\n");
+    for (const std::string& name : names) bytes += level0_member(name, "data\n");
     write_file(path, bytes + '\0');
 }
 
@@ -62,7 +62,8 @@ TEST(NamesOnTheScreen, ControlCharactersNeverReachTheTerminal) {
                                     "csi\xC2\x9B"
                                     "2J"});
     const std::vector<std::string> commands[] = {{"l", "arc"},       {"v", "arc"},       {"l", "-n", "arc"},
-                                                 {"v", "-n", "arc"}, {"x", "-l", "arc"}, {"x", "-l2", "arc"}};
+                                                 {"v", "-n", "arc"}, {"x", "-l", "arc"}, {"x", "-l2", "arc"},
+                                                 {"p", "arc"},       {"t", "arc"}};
     for (const auto& args : commands) {
         SCOPED_TRACE(::testing::PrintToString(args));
         fs::remove_all(dir / "out");
@@ -128,9 +129,19 @@ TEST(DosNames, CodePageNamesAreListedAndExtractedAsUtf8) {
     EXPECT_EQ(x.status, 0) << x.err;
     EXPECT_EQ(names_in(dir / "out"),
               (std::vector<std::string>{"GRößE.TXT", "MäRZ.TXT", "TüR/FüR.TXT", "ÄNDERN.TXT", "ÖL.TXT", "ÜBER.TXT"}));
-    EXPECT_EQ(file_text(dir / "out/ÄNDERN.TXT"),
-              "data of \x8E"
-              "NDERN.TXT\n");
+    EXPECT_EQ(file_text(dir / "out/ÄNDERN.TXT"), "data\n");
+
+    // The self-extracting program runs on DOS: it gets the names in their own bytes.
+    ZokResult sfx = run_zok({.args = {"s", "arc"}, .cwd = dir, .env = utf8_locale});
+    EXPECT_EQ(sfx.status, 0) << sfx.err;
+    const std::string program = file_text(dir / "arc.EXE");
+    for (const char* dos_name : {"\x8E"
+                                 "NDERN.TXT",
+                                 "GR\x94\xE1"
+                                 "E.TXT",
+                                 "F\x81R.TXT"})
+        EXPECT_NE(program.find(dos_name), std::string::npos) << dos_name;
+    EXPECT_EQ(program.find("\xC3\x84NDERN"), std::string::npos);
 
     // Selected by the name a user types, and copied with its header bytes unchanged.
     ZokResult one = run_zok({.args = {"x", "arc", "out2/", "MäRZ.TXT"}, .cwd = dir, .env = utf8_locale});
@@ -141,7 +152,7 @@ TEST(DosNames, CodePageNamesAreListedAndExtractedAsUtf8) {
     const std::string after = file_text(dir / "arc.lzh");
     EXPECT_EQ(after.find("\x99L.TXT"), std::string::npos);
     EXPECT_NE(after.find("M\x84RZ.TXT"), std::string::npos);
-    EXPECT_EQ(after.size(), before.size() - level0_member("\x99L.TXT", "data of \x99L.TXT\n").size());
+    EXPECT_EQ(after.size(), before.size() - level0_member("\x99L.TXT", "data\n").size());
 }
 
 TEST(Drives, AColonIsALetterInANameOnLinux) {

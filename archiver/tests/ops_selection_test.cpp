@@ -86,7 +86,8 @@ TEST(MemberNames, ExtractionKeepsLongNamesAndStaysBelowTheBase) {
 class Selection : public ::testing::Test {
 protected:
     Settings settings;
-    ProgressState progress{settings};
+    RunStatus status;
+    ProgressState progress{settings, status};
     FileSelection selection{settings, progress};
 
     void add_pattern(const std::string& text, const std::string& base = "") {
