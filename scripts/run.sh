@@ -8,6 +8,11 @@ dir="$top/build/release"
 # Everything the install step takes (the programs, their pages and documents) and the
 # disks; test.sh runs the install tests on a tree built just so.
 echo "== building zok, alrm, inskit, j8feed, their manual pages and the distribution disks"
-cmake --build "$dir" --target installable j8disks >/dev/null
+log="$dir/build.log"
+if ! cmake --build "$dir" --target installable j8disks >"$log" 2>&1; then
+  tail -n 40 "$log"
+  echo "== the build failed; its whole output is in $log" >&2
+  exit 1
+fi
 echo "== the disks are in $dir/disks"
 "$top/scripts/demo.sh" "$dir/archiver/zok"

@@ -76,6 +76,14 @@ for program in $installed; do
     fi
   done
 done
+# An answer that cannot be written is a failure (zok's own answers are the archiver's).
+for program in $installed; do
+  [ "$program" = zok ] && continue
+  for option in --help --version; do
+    env -u DISPLAY "$bin/$program" $option >/dev/full 2>/dev/null \
+      && fail "$program $option >/dev/full: status 0" || pass "$program $option >/dev/full fails"
+  done
+done
 
 # Every installed program has its manual page, and every page renders without a warning.
 for program in $installed; do
