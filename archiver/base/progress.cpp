@@ -1,7 +1,6 @@
 #include "base/progress.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "base/console.h"
@@ -9,47 +8,43 @@
 
 namespace zok {
 
-void ProgressState::begin_item(std::string_view verb, std::string_view stored_name, std::string_view name_part,
+void ProgressState::begin_item(OwnText verb, std::string_view stored_name, std::string_view name_part,
                                std::string_view alternative_name) {
     verb_ = verb;
     const std::uint8_t long_names = settings_.sw(Switch::l);
-    name_ = long_names != 0 ? stored_name : name_part;
-    if (!alternative_name.empty() && long_names == 2) name_ = alternative_name;
+    std::string_view name = long_names != 0 ? stored_name : name_part;
+    if (!alternative_name.empty() && long_names == 2) name = alternative_name;
+    name_ = ScreenName(name);
     width_ = long_names != 0 ? 67 : 57;
     ++item_number_;
 }
 
 void ProgressState::show_item_line() const {
     if (settings_.sw(Switch::n) == 2 || !settings_.stderr_terminal) return;
-    print_head("\r");
+    if (settings_.sw(Switch::l) != 0)
+        print_message("\r  %-8s ", verb_);
+    else
+        print_message("\r%-8s %s ", verb_, name_.padded(12));
 }
 
-void ProgressState::print_head(const char* start) const {
+void ProgressState::print_last_form(OwnText final_word) const {
     if (settings_.sw(Switch::l) != 0)
-        print_message("%s  %-8s ", start, verb_.c_str());
+        print_message("  %s\n", final_word);
     else
-        print_message("%s%-8s %-12s ", start, verb_.c_str(), name_.c_str());
-}
-
-void ProgressState::print_last_form(std::string_view final_word) const {
-    std::string word(final_word.substr(0, final_word.find_last_not_of(' ') + 1));
-    if (settings_.sw(Switch::l) != 0)
-        print_message("  %s\n", word.c_str());
-    else
-        print_message("%-8s %s\n", word.c_str(), name_.c_str());
+        print_message("%-8s %s\n", final_word, name_);
 }
 
 void ProgressState::start_indicator(bool suppress, bool list_name, std::uint32_t original_size,
                                     unsigned dictionary_bits) {
     total_ticks_ = -1;
     if (suppress) return;
-    if (list_name) print_output("%s\n", name_.c_str());
+    if (list_name) print_output("%s\n", name_);
     if (settings_.sw(Switch::n) == 2) return;
     if (settings_.sw(Switch::l) != 0) {
         print_message("[%llu", static_cast<unsigned long long>(item_number_));
         if (settings_.command == 'U' || settings_.command == 'M')
             print_message("/%llu", static_cast<unsigned long long>(item_total_));
-        print_message("] %s\n", name_.c_str());
+        print_message("] %s\n", name_);
     }
     show_item_line();
     if (settings_.sw(Switch::n) != 0 || !settings_.stderr_terminal) return;
@@ -80,14 +75,14 @@ void ProgressState::indicator_tick(char c) {
     }
 }
 
-void ProgressState::end_item(std::string_view final_word) const {
+void ProgressState::end_item(OwnText final_word) const {
     if (settings_.sw(Switch::n) == 2) return;
-    if (!settings_.stderr_terminal) return print_last_form(final_word);
-    std::string word(final_word);
-    if (settings_.sw(Switch::l) != 0)
-        print_message("\r  %-8s \n", word.c_str());
+    if (!settings_.stderr_terminal)
+        print_last_form(final_word);
+    else if (settings_.sw(Switch::l) != 0)
+        print_message("\r  %-8s \n", final_word);
     else
-        print_message("\r%-8s \n", word.c_str());
+        print_message("\r%-8s \n", final_word);
 }
 
 void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
@@ -96,33 +91,42 @@ void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, s
     if (settings_.sw(Switch::n) == 2) return;
     begin_item("Skipped", stored_name, name_part, alternative_name);
     start_indicator(false, false, 0, 13);
-    if (!settings_.stderr_terminal) print_head("");
-    print_message(": %s\n", reason.text());
+    if (!settings_.stderr_terminal && settings_.sw(Switch::l) != 0)
+        print_message("  %-8s ", verb_);
+    else if (!settings_.stderr_terminal)
+        print_message("%-8s %s ", verb_, name_.padded(12));
+    print_message(": %s\n", ScreenName(reason.text()));
 }
 
 void ProgressState::end_item_with_ratio(unsigned percent) const {
     if (settings_.sw(Switch::n) == 2) return;
-    char ratio[16];
-    std::snprintf(ratio, sizeof ratio, "==> %3u%%", percent);
-    if (!settings_.stderr_terminal) return print_last_form(ratio);
-    print_message(settings_.sw(Switch::l) != 0 ? "\r  %s\n" : "\r%s\n", ratio);
+    const bool long_names = settings_.sw(Switch::l) != 0;
+    if (settings_.stderr_terminal && long_names)
+        print_message("\r  ==> %3u%%\n", percent);
+    else if (settings_.stderr_terminal)
+        print_message("\r==> %3u%%\n", percent);
+    else if (long_names)
+        print_message("  ==> %3u%%\n", percent);
+    else
+        print_message("==> %3u%% %s\n", percent, name_);
 }
 
-void ProgressState::end_item_at_line_start(std::string_view word) const {
-    if (!settings_.stderr_terminal) return print_last_form(word);
-    std::string text(word);
-    print_message("\r%s\n", text.c_str());
+void ProgressState::end_item_at_line_start(OwnText word) const {
+    if (settings_.stderr_terminal)
+        print_message("\r%s\n", word);
+    else
+        print_last_form(word);
 }
 
 void ProgressState::refuse_item(SkipReason reason) {
     status_.raise(reason.status());
-    print_message(" : %s\n", reason.text());
+    print_message(" : %s\n", ScreenName(reason.text()));
 }
 
-void ProgressState::item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part) {
+void ProgressState::item_done(OwnText verb, std::string_view stored_name, std::string_view name_part) {
     begin_item(verb, stored_name, name_part);
-    if (settings_.stdout_redirected) print_output("%s\n", name_.c_str());
-    if (settings_.sw(Switch::n) != 2) print_message("%-8s %s", verb_.c_str(), name_.c_str());
+    if (settings_.stdout_redirected) print_output("%s\n", name_);
+    if (settings_.sw(Switch::n) != 2) print_message("%-8s %s", verb_, name_);
 }
 
 }  // namespace zok

@@ -52,6 +52,11 @@ std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, b
                                    std::vector<UnreadableEntry>* unreadable = nullptr);
 
 std::optional<DirEntry> stat_entry(const std::string& path);
+// The attributes of an entry named `name` whose st_mode is `mode`.
+std::uint16_t attributes_from_mode(const std::string& name, unsigned mode);
+// `mode` with the permission bits that `attribute` asks for: read-only on clears every write
+// bit, off sets the owner's. The other bits have nothing to set.
+unsigned mode_with_attribute(unsigned mode, std::uint16_t attribute);
 std::uint16_t attributes_of(const std::string& path);
 
 // Deleting a read-only file fails, as on DOS.
