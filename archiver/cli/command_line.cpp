@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -28,6 +30,9 @@ constexpr std::string_view modifying_commands = "AUMFD";
 // X has become E by the end of the command line.
 constexpr std::string_view read_only_commands = "LVTEP";
 constexpr std::string_view value_characters = "0-1+2";
+// The highest value each switch takes, in the order of switch_letters ("rpxmacntuvwihozl-").
+constexpr std::array<std::uint8_t, switch_letters.size()> highest_value = {2, 1, 1, 2, 1, 1, 2, 1, 1,
+                                                                           1, 1, 1, 2, 1, 2, 2, 1};
 
 // A text stream of words: runs of characters above 0x20.
 class WordStream {
@@ -173,7 +178,7 @@ private:
             return;
         }
         std::string name = to_slashes(word);
-        if (!name.empty() && (name.back() == '/' || name.back() == ':')) {
+        if (!name.empty() && name.back() == '/') {
             base_directory_ = name == "./" ? std::string() : name;
             return;
         }
@@ -191,10 +196,26 @@ private:
             std::size_t index = switch_letters.find(letter);
             if (index == std::string_view::npos) {
                 if (letter == '?') show_help(2);
+                print_message(msg::unknown_switch, ScreenName(text.substr(i - 1, 1)), ScreenName(text));
                 return;
             }
             auto sw = static_cast<Switch>(index);
             std::size_t value = i < text.size() ? value_characters.find(text[i]) : std::string_view::npos;
+            // A value the switch does not take is said, then taken as the rules of the command line
+            // take it: 2 is stored; another digit is no value, so the letter toggles and the digit
+            // ends the word. "z" and "w" take any text.
+            const bool takes_text = sw == Switch::z || sw == Switch::w;
+            const bool other_digit = value == std::string_view::npos && !takes_text && i < text.size() &&
+                                     std::isdigit(static_cast<unsigned char>(text[i]));
+            if (other_digit || (value != std::string_view::npos && value / 2 > highest_value[index])) {
+                print_message(msg::switch_value_out_of_range, ScreenName(text.substr(i - 1, 1)),
+                              ScreenName(highest_value[index] == 2 ? "0, 1, 2" : "0, 1"),
+                              ScreenName(text.substr(i, 1)));
+            }
+            if (other_digit) {
+                settings_.switches[sw] = settings_.switches[sw] == 0 ? 1 : 0;
+                return;
+            }
             if (value != std::string_view::npos) {
                 settings_.switches[sw] = static_cast<std::uint8_t>(value / 2);
                 ++i;
@@ -260,7 +281,7 @@ private:
             name += ".LZH";
         } else if (upper_cased(name.substr(dot)) != ".LZH" && settings_.modifying) {
             if (settings_.sw(Switch::m) == 0) {
-                print_message(msg::extension_question, name.c_str());
+                print_message(msg::extension_question, ScreenName(name));
                 if (ask_yes_no() == 'N') throw ExitRequest{2};
             }
             settings_.switches[Switch::h] = 0;

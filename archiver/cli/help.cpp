@@ -18,6 +18,9 @@ void show_help(int status) {
     FileStream out;
     out.open_stdout();
     expand_embedded(codec, &out, {help_text, help_text_size});
+    // The text is kept as DOS printed it, without a last line end; a shell prompt wants one.
+    static constexpr std::uint8_t line_end[] = {'\r', '\n'};
+    out.write(line_end);
     out.close();
     throw ExitRequest{status};
 }

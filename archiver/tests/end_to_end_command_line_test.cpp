@@ -13,7 +13,7 @@ TEST(CommandLine, HelpTextGoesToStandardOutputWithStatus2) {
         ZokResult r = run_zok({.args = args, .cwd = dir});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(usage), std::string::npos);
-        EXPECT_NE(r.out.back(), '\n') << "no line end after the last line";
+        EXPECT_TRUE(r.out.ends_with(".\r\n")) << "one line end after the last line, for the prompt";
         EXPECT_EQ(r.err, "");
     }
 }

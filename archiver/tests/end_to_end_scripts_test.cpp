@@ -72,5 +72,48 @@ TEST(Scripts, NamesFromAPipeOrAFileAreStillAList) {
     EXPECT_EQ(r.out, "a.txt\nc.txt\na.txt\nc.txt\n") << r.err;
 }
 
+TEST(Scripts, ALoggedRunHoldsOneLinePerItemAndNoCarriageReturn) {
+    auto dir = scratch_directory("log");
+    write_file(dir / "a.txt", std::string(30000, 'a'));
+    write_file(dir / "b.txt", "b\n");
+    ScriptResult r = run_script(dir,
+                                "zok a arc a.txt b.txt 2>log || exit 9\n"
+                                "zok t arc 2>>log || exit 9\n"
+                                "zok x arc out/ 2>>log || exit 9\n"
+                                "zok x arc out/ 2>>log\n");
+    EXPECT_EQ(r.status, 0) << file_text(dir / "log");
+    const std::string log = file_text(dir / "log");
+    EXPECT_EQ(log.find('\r'), std::string::npos) << log;
+    for (const char* line : {"\n==>   0% a.txt\n", "\n==> 100% b.txt\n", "\nTest OK  a.txt\n", "\nTest OK  b.txt\n",
+                             "\nMelted   a.txt\n", "\nSkipped  b.txt        : newer or same file exists.\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    EXPECT_EQ(log.find(".."), std::string::npos) << "no indicator marks: " << log;
+}
+
+TEST(Scripts, PrintGivesTheMemberAloneToAPipe) {
+    auto dir = scratch_directory("print-pipe");
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i) bytes += static_cast<char>((i * 7919) >> 3);
+    write_file(dir / "f.bin", bytes);
+    ScriptResult r = run_script(dir,
+                                "zok a arc f.bin 2>/dev/null || exit 9\n"
+                                "zok p arc f.bin | cmp - f.bin\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST(Scripts, UnknownSwitchesAndValuesOutOfRangeAreSaid) {
+    auto dir = scratch_directory("switches");
+    write_file(dir / "x.txt", "x\n");
+    ZokResult r = run_zok({.args = {"a", "-q", "-h7", "-p2", "-r+", "-zexe", "arc", "x.txt"}, .cwd = dir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("WARNING: Unknown switch 'q' in '-q': it and the rest of the word are ignored.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("WARNING: Switch 'h' takes 0, 1, 2, not '7'.\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("WARNING: Switch 'p' takes 0, 1, not '2'.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Switch 'r'"), std::string::npos) << "+ is a value of every switch: " << r.err;
+    EXPECT_EQ(r.err.find("Switch 'z'"), std::string::npos) << "z takes an extension: " << r.err;
+}
+
 }  // namespace
 }  // namespace zok::test
