@@ -1,6 +1,7 @@
 #include "qt_message_boxes.h"
 
 #include "qt_text.h"
+#include "window_styles.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -47,6 +48,7 @@ void FitCaption(QMessageBox& box) {
 
 int QtMessageBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) {
     QMessageBox box(owner_ != nullptr ? owner_ : QApplication::activeWindow());
+    box.setWindowFlags(WindowFlagsOf(kMessageBoxStyle));
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(IconOf(style));
     box.setWindowTitle(ToQString(caption ? *caption : std::u16string(kDefaultCaption)));
