@@ -91,7 +91,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
     RunState& state = run.state;
     const std::string& stored = header.full_name;
     if ((header.attribute & (attr::hidden | attr::system)) != 0 && settings.sw(Switch::a) == 0) {
-        run.progress.skip_item(msg::special_attribute, stored, header.name());
+        run.progress.skip_item(Skip::special_attribute, stored, header.name());
         return std::nullopt;
     }
     // Long names are kept; the name never leads outside the base directory.
@@ -104,14 +104,14 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
         return std::nullopt;
     }
     if (name.empty()) {
-        run.progress.skip_item(msg::empty_name, stored, header.name());
+        run.progress.skip_item(Skip::empty_name, stored, header.name());
         return std::nullopt;
     }
     state.target_name = target;
     TargetAction action = prepare_target(run, target);
     if (action == TargetAction::skip) return std::nullopt;
     if (action == TargetAction::rename && !find_free_extension(target)) {
-        run.progress.skip_item(msg::cannot_assign_extension, stored, header.name(), target);
+        run.progress.skip_item(Skip::cannot_assign_extension, stored, header.name(), target);
         return std::nullopt;
     }
     state.target_name = target;
@@ -122,7 +122,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
     if (!output.restored_ahead) {
         // The old file stays until the new one is complete, so the new one needs all its room.
         if (free_space_beside(target) < header.original_size) {
-            run.progress.skip_item(msg::disk_full, stored, header.name(), target);
+            run.progress.skip_item(Skip::disk_full, stored, header.name(), target);
             return std::nullopt;
         }
         if (!state.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
@@ -143,7 +143,7 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
     switch (run.settings.command) {
     case 'T': {
         if (header.level < 0) {
-            run.progress.skip_item(msg::crc_not_supported, header.full_name, header.name());
+            run.progress.skip_item(Skip::crc_not_supported, header.full_name, header.name());
             return std::nullopt;
         }
         run.progress.begin_item("Testing", header.full_name, header.name());
@@ -215,7 +215,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
 // E asks whether the damaged file goes; every command asks whether to go on.
 void after_crc_error(Run& run) {
     const Settings& settings = run.settings;
-    run.exit_status = 1;
+    run.status.raise(ExitStatus::warning);
     print_message("\rCRC err\n");
     if (settings.command == 'E') {
         bool remove = settings.sw(Switch::m) != 0;
@@ -259,7 +259,7 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
     MemberHeader& header = run.header;
     std::optional<unsigned> method = find_method(header.method_id());
     if (!method) {
-        run.progress.skip_item(msg::unknown_method, header.full_name, header.name());
+        run.progress.skip_item(Skip::unknown_method, header.full_name, header.name());
         return;
     }
     std::optional<MemberOutput> output = open_output(run, base_directory, ahead);
@@ -322,11 +322,11 @@ TargetAction prepare_target(Run& run, const std::string& target) {
         decision = TargetAction::rename;
         break;
     case 1:
-        if (decision == TargetAction::skip) run.progress.skip_item(msg::newer_exists, stored, name_part, target);
+        if (decision == TargetAction::skip) run.progress.skip_item(Skip::newer_exists, stored, name_part, target);
         break;
     default:
         if (decision == TargetAction::skip) {
-            run.progress.skip_item(msg::newer_exists, stored, name_part, target);
+            run.progress.skip_item(Skip::newer_exists, stored, name_part, target);
         } else {
             print_message("'%s' %s", target.c_str(), msg::overwrite_question);
             decision = answered_yes() ? TargetAction::write : TargetAction::skip;
@@ -336,11 +336,11 @@ TargetAction prepare_target(Run& run, const std::string& target) {
 
     if ((existing->attribute & attr::read_only) != 0 && existing->attribute != header.attribute &&
         settings.sw(Switch::a) == 0) {
-        run.progress.skip_item(msg::read_only, stored, name_part, target);
+        run.progress.skip_item(Skip::read_only, stored, name_part, target);
         return TargetAction::skip;
     }
     if ((existing->attribute & attr::directory) != 0) {
-        run.progress.skip_item(msg::directory_exists, stored, name_part, target);
+        run.progress.skip_item(Skip::directory_exists, stored, name_part, target);
         return TargetAction::skip;
     }
     if ((existing->attribute & (attr::read_only | attr::hidden | attr::system)) != 0)

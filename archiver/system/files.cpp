@@ -14,21 +14,31 @@ namespace zok {
 namespace {
 
 std::uint16_t attributes_from(const std::string& name, const struct stat& info) {
+    return attributes_from_mode(name, info.st_mode);
+}
+
+}  // namespace
+
+std::uint16_t attributes_from_mode(const std::string& name, unsigned mode) {
     std::uint16_t attributes = 0;
-    if ((info.st_mode & S_IWUSR) == 0) attributes |= attr::read_only;
+    if ((mode & S_IWUSR) == 0) attributes |= attr::read_only;
     std::string::size_type slash = name.rfind('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     if (!base.empty() && base[0] == '.') attributes |= attr::hidden;
-    if (S_ISDIR(info.st_mode))
+    if (S_ISDIR(mode))
         attributes |= attr::directory;
-    else if (S_ISREG(info.st_mode))
+    else if (S_ISREG(mode))
         attributes |= attr::archive;
     else
         attributes |= attr::system;
     return attributes;
 }
 
-}  // namespace
+unsigned mode_with_attribute(unsigned mode, std::uint16_t attribute) {
+    mode &= 07777;
+    constexpr unsigned every_write_bit = S_IWUSR | S_IWGRP | S_IWOTH;
+    return (attribute & attr::read_only) != 0 ? mode & ~every_write_bit : mode | S_IWUSR;
+}
 
 std::string directory_part(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
@@ -91,10 +101,7 @@ DeleteResult delete_file(const std::string& path) {
 void set_attributes(const std::string& path, std::uint16_t attribute) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    mode_t mode = info.st_mode & 07777;
-    mode =
-        (attribute & attr::read_only) != 0 ? mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-    ::chmod(path.c_str(), mode);
+    ::chmod(path.c_str(), mode_with_attribute(info.st_mode, attribute));
 }
 
 bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }

@@ -42,6 +42,11 @@ using NameFilter = bool (*)(const std::string& pattern, const std::string& name,
 std::vector<DirEntry> find_entries(const std::string& path, NameFilter filter, bool ignore_case);
 
 std::optional<DirEntry> stat_entry(const std::string& path);
+// The attributes of an entry named `name` whose st_mode is `mode`.
+std::uint16_t attributes_from_mode(const std::string& name, unsigned mode);
+// `mode` with the permission bits that `attribute` asks for: read-only on clears every write
+// bit, off sets the owner's. The other bits have nothing to set.
+unsigned mode_with_attribute(unsigned mode, std::uint16_t attribute);
 std::uint16_t attributes_of(const std::string& path);
 
 // Deleting a read-only file fails, as on DOS.
