@@ -295,15 +295,18 @@ std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& pa
     return room;
 }
 
-// A read-only directory stops the first run; a file system too small for the
-// package fills up before the alarm clock is unpacked.
+// A read-only directory fails the first run (the archiver cannot create a file:
+// status 2); a file system too small for the package fills up before the alarm
+// clock is unpacked (a warning: the run goes on, without the file).
 TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
     const struct {
         const char* name;
         QString options;
         QString box;
     } mounts[] = {
-        {"read-only", QStringLiteral("ro,size=1m"), kMarkerMissing},
+        {"read-only", QStringLiteral("ro,size=1m"),
+         "inskit: Fehler: ZOK ist mit Status 2 beendet: " + QString::fromStdString(drive().string()) +
+             "/*.LZH wurde nicht vollständig ausgepackt!"},
         {"full", QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
          QStringLiteral("inskit: Fehler: ZOK ist beendet, aber ALRM.EXE fehlt!")},
     };
