@@ -21,7 +21,7 @@ private:
 };
 
 namespace detail {
-[[gnu::format(printf, 2, 3)]] void write_formatted(std::FILE* stream, const char* format, ...);
+void write_formatted(std::FILE* stream, const char* format, ...);
 inline const char* print_argument(const ScreenName& name) { return name.c_str(); }
 inline const char* print_argument(OwnText text) { return text.c_str(); }
 template <typename T>

@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "codec/crc16.h"
 #include "base/multibyte.h"
+#include "codec/crc16.h"
 #include "format/code_page_850.h"
 
 namespace zok {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/multibyte.h"
+#include "format/code_page_850.h"
 
 namespace zok {
 namespace {
@@ -60,6 +61,16 @@ TEST(Multibyte, DisplayWidth) {
     EXPECT_EQ(display_width("README.TXT", NameEncoding::utf8), 10u);
     EXPECT_EQ(display_width("\xC3\xA4RGER.TXT", NameEncoding::utf8), 9u);
     EXPECT_EQ(display_width("\x95\x5C.TXT", NameEncoding::shift_jis), 6u);
+}
+
+TEST(CodePage850, DosNamesBecomeUtf8) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\x8E\x99\x9A\x84\x94\x81\xE1", "ÄÖÜäöüß"},
+        {"README.TXT", "README.TXT"},
+        {"\x80\x9F\xA0\xFE", "Çƒá■"},  // two and three bytes in UTF-8
+        {"\xB0\xC9\xD5\xFF", "░╔ı\u00A0"},
+    };
+    for (const auto& [dos, utf8] : cases) EXPECT_EQ(code_page_850_to_utf8(dos), utf8) << utf8;
 }
 
 }  // namespace
