@@ -155,7 +155,7 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
         state.extract.open_stdout();
         state.extract.set_report_name(header.full_name);
         run.progress.begin_item("Melting", header.full_name, header.name());
-        std::string head = "\r\n<< " + std::string(header.name()) + " >>\r\n\r\n";
+        std::string head = "\r\n<< " + ScreenName(header.name()).text() + " >>\r\n\r\n";
         state.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
         MemberOutput output;
         output.stream = &state.extract;
@@ -206,7 +206,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
     }
     if (output.stream != nullptr) {
         output.stream->flush();
-        if (output.stream->is_regular_file()) set_file_time(*output.stream, header.time, run.zone);
+        if (output.stream->is_regular_file()) set_file_time(*output.stream, header.time);
         output.stream->close();
     }
     return crc;
@@ -240,7 +240,7 @@ void ExtractMembers::before_members(Run& run) {
     char command = run.settings.command;
     unsigned workers = worker_count();
     if ((command != 'T' && command != 'E') || workers < 2 || !run.state.archive.is_open()) return;
-    ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name, run.zone);
+    ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name);
     plan_restoring(run, *ahead_);
 }
 
@@ -280,8 +280,7 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
 
 bool make_target_directories(Run& run, const std::string& target) {
     const Settings& settings = run.settings;
-    std::size_t start = has_drive(target) ? 2 : 0;
-    if (start < target.size() && target[start] == '/') ++start;
+    std::size_t start = target.starts_with('/') ? 1 : 0;
     bool make_all = settings.sw(Switch::m) != 0;
     std::size_t component_start = start;
     for (std::size_t slash = target.find('/', start); slash != std::string::npos; slash = target.find('/', slash + 1)) {
@@ -293,7 +292,7 @@ bool make_target_directories(Run& run, const std::string& target) {
         auto entry = stat_entry(prefix);
         if (!entry) {
             if (!make_all) {
-                print_message("'%s' : %s", target.c_str(), msg::make_directory_question);
+                print_message("'%s' : %s", ScreenName(target), msg::make_directory_question);
                 make_all = answered_yes();
                 if (!make_all) return false;
             }
@@ -315,7 +314,7 @@ TargetAction prepare_target(Run& run, const std::string& target) {
     const std::string stored = header.full_name;
     const std::string name_part(header.name());
     TargetAction decision = TargetAction::write;
-    if (settings.sw(Switch::c) == 0 && dos_resolution(existing->mtime, run.zone) >= header.time)
+    if (settings.sw(Switch::c) == 0 && header_time(existing->mtime, header.level, run.zone) >= header.time)
         decision = TargetAction::skip;
     switch (settings.sw(Switch::m)) {
     case 2:
@@ -328,7 +327,7 @@ TargetAction prepare_target(Run& run, const std::string& target) {
         if (decision == TargetAction::skip) {
             run.progress.skip_item(Skip::newer_exists, stored, name_part, target);
         } else {
-            print_message("'%s' %s", target.c_str(), msg::overwrite_question);
+            print_message("'%s' %s", ScreenName(target), msg::overwrite_question);
             decision = answered_yes() ? TargetAction::write : TargetAction::skip;
         }
     }

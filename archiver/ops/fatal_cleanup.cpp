@@ -15,13 +15,13 @@ int finish_after_fatal(Run* run, const FatalError& error) {
         state.temporary.discard();
         // The new archive could not take the old one's place: it is kept, and named.
         if (error.kind == Failure::copy_back_failed) {
-            print_message(msg::copy_back_failed, state.temporary_name.c_str());
+            print_message(msg::copy_back_failed, ScreenName(state.temporary_name));
             return 3;
         }
         remove_own_file(state.temporary_name);
     }
     print_message("\n%s", error.message());
-    if (error.name) print_message(" : '%s'", error.name->c_str());
+    if (error.name) print_message(" : '%s'", ScreenName(*error.name));
     print_message("\n");
     return 2;
 }
