@@ -21,7 +21,8 @@ private:
 };
 
 namespace detail {
-[[gnu::format(printf, 2, 3)]] void write_formatted(std::FILE* stream, const char* format, ...);
+// The format is always an OwnText, never a literal the compiler could check.
+void write_formatted(std::FILE* stream, const char* format, ...);
 inline const char* print_argument(const ScreenName& name) { return name.c_str(); }
 inline const char* print_argument(OwnText text) { return text.c_str(); }
 template <typename T>
