@@ -27,18 +27,28 @@ inline const char* print_argument(const ScreenName& name) { return name.c_str();
 inline const char* print_argument(OwnText text) { return text.c_str(); }
 template <typename T>
 requires std::integral<T> || std::floating_point<T> T print_argument(T value) { return value; }
+
+// A text without arguments goes out through "%s", so that a fortified build can check
+// every format it is given.
+template <typename... Arguments>
+void write_text(std::FILE* stream, OwnText format, const Arguments&... arguments) {
+    if constexpr (sizeof...(Arguments) == 0)
+        write_formatted(stream, "%s", format.c_str());
+    else
+        write_formatted(stream, format.c_str(), print_argument(arguments)...);
+}
 }  // namespace detail
 
 // Messages, titles and progress text: always to the standard error stream. "%s" takes an
 // OwnText or a ScreenName, never a raw string.
 template <typename... Arguments>
 void print_message(OwnText format, const Arguments&... arguments) {
-    detail::write_formatted(stderr, format.c_str(), detail::print_argument(arguments)...);
+    detail::write_text(stderr, format, arguments...);
 }
 // Listing and help text: standard output.
 template <typename... Arguments>
 void print_output(OwnText format, const Arguments&... arguments) {
-    detail::write_formatted(stdout, format.c_str(), detail::print_argument(arguments)...);
+    detail::write_text(stdout, format, arguments...);
 }
 // One character straight to the standard error handle, so that it shows at once.
 void put_indicator_char(char c);
