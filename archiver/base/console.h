@@ -21,8 +21,7 @@ private:
 };
 
 namespace detail {
-// The format is always an OwnText, never a literal the compiler could check.
-void write_formatted(std::FILE* stream, const char* format, ...);
+[[gnu::format(printf, 2, 3)]] void write_formatted(std::FILE* stream, const char* format, ...);
 inline const char* print_argument(const ScreenName& name) { return name.c_str(); }
 inline const char* print_argument(OwnText text) { return text.c_str(); }
 template <typename T>
