@@ -18,6 +18,7 @@ struct ControlTemplate {
 
 // A dialog resource. An empty font face means the system font.
 struct DialogTemplate {
+    unsigned style;  // WS_ and DS_ bits
     std::u16string_view caption;
     std::u16string_view fontFace;
     int fontPointSize;

@@ -41,6 +41,15 @@ std::vector<std::string> SplitWords(std::string_view line) {
     return words;
 }
 
+// Notepad and Write took their whole command tail as the file's name, blanks and all.
+std::vector<std::string> FileOf(std::string_view commandLine) {
+    const std::size_t start = commandLine.find_first_not_of(" \t");
+    const std::size_t tail = commandLine.find_first_not_of(" \t", commandLine.find_first_of(" \t", start));
+    if (tail == std::string_view::npos) return {};
+    const std::size_t end = commandLine.find_last_not_of(" \t");
+    return {std::string(commandLine.substr(tail, end + 1 - tail))};
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -90,7 +99,7 @@ ResolvedCommand ResolveCommand(std::string_view commandLine) {
     const std::size_t slash = first.rfind('/');
     const std::string name = slash == std::string::npos ? first : first.substr(slash + 1);
     for (std::string_view opener : kOpenerPrograms)
-        if (SameIgnoringCase(name, opener)) return {kStartSucceeded, std::string(kOpener), true, words};
+        if (SameIgnoringCase(name, opener)) return {kStartSucceeded, std::string(kOpener), true, FileOf(commandLine)};
     if (slash == std::string::npos) return {kStartSucceeded, first, true, words};
     if (name.empty()) return {kStartFileNotFound, {}, false, {}};
     ResolvedCommand found = FindInDirectory(slash == 0 ? "/" : first.substr(0, slash), name);

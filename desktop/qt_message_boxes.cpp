@@ -1,10 +1,12 @@
 #include "qt_message_boxes.h"
 
 #include "qt_text.h"
+#include "window_styles.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <array>
@@ -43,10 +45,30 @@ void FitCaption(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// On a screen that Qt scales by a fraction (120 or 144 DPI), the box is sized
+// in whole logical pixels but its text drawn with the font of the screen's
+// pixels, whose lines reach lower: the lowest rows of the last line
+// (underscores, descenders) would be cut. The text gets one descent more room.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr) return;
+        const int room = QFontMetrics(label->font()).descent();
+        label->setMinimumHeight(label->height() + room);
+        setFixedHeight(height() + room);
+    }
+};
+
 }  // namespace
 
 int QtMessageBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) {
-    QMessageBox box(owner_ != nullptr ? owner_ : QApplication::activeWindow());
+    MessageBox box(owner_ != nullptr ? owner_ : QApplication::activeWindow());
+    box.setWindowFlags(WindowFlagsOf(kMessageBoxStyle));
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(IconOf(style));
     box.setWindowTitle(ToQString(caption ? *caption : std::u16string(kDefaultCaption)));

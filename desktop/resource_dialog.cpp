@@ -4,17 +4,38 @@
 #include "message_box.h"
 #include "qt_text.h"
 #include "text_fit.h"
+#include "window_styles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <vector>
 
 namespace desktop {
 namespace {
+
+// Qt clicks a button reached by its mnemonic only after showing it pressed for
+// a moment, so a key right after it (Return on the default button) would come
+// first; Windows changed it at once.
+class ImmediateMnemonics final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (event->type() != QEvent::Shortcut || button == nullptr ||
+            static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return false;
+        if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+};
 
 QFont DialogFont(const DialogTemplate& resource) {
     if (resource.fontFace.empty()) return QApplication::font();
@@ -25,7 +46,8 @@ QFont DialogFont(const DialogTemplate& resource) {
 
 }  // namespace
 
-ResourceDialog::ResourceDialog(const DialogTemplate& resource, QWidget* parent) : QDialog(parent) {
+ResourceDialog::ResourceDialog(const DialogTemplate& resource, QWidget* parent)
+    : QDialog(parent, WindowFlagsOf(resource.style)), mnemonics_(new ImmediateMnemonics(this)) {
     setWindowTitle(ToQString(resource.caption));
     setFont(DialogFont(resource));
     const DialogUnits units(font());
@@ -58,6 +80,7 @@ void ResourceDialog::setVisible(bool visible) {
     if (visible && !fitted_) {
         fitted_ = true;
         GrowToShowTexts(*this);
+        for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->installEventFilter(mnemonics_);
     }
     QDialog::setVisible(visible);
 }

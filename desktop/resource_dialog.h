@@ -8,8 +8,9 @@
 namespace desktop {
 
 // A modal dialog built from its resource: controls with their ids, texts and
-// tab order, placed in dialog units of the dialog's font. When it is first
-// shown, controls whose text does not fit grow, and the dialog with them.
+// tab order, placed in dialog units of the dialog's font, in the frame its
+// style asks for. When it is first shown, controls whose text does not fit
+// grow, and the dialog with them; buttons reached by their mnemonic act at once.
 class ResourceDialog : public QDialog {
     Q_OBJECT
 
@@ -21,6 +22,7 @@ public:
 private:
     QWidget* CreateControl(const ControlTemplate& control);
     std::map<int, QWidget*> controls_;
+    QObject* mnemonics_;
     bool fitted_ = false;
 };
 

@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Setup"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/APPICON")));
     inskit::WindowSystem windows;
-    const auto programManager = inskit::ProgramManager::StartIfAvailable(windows);
     inskit::InstallWindow window(windows, std::move(moduleFileName));
+    // Program Manager's boxes are the installer's: it speaks for the installation.
+    inskit::ProgramManager programManager(windows, window.Boxes());
     window.showMaximized();
     return QApplication::exec();
 }

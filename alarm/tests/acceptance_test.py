@@ -136,15 +136,45 @@ def feed(*lines):
         fail(f"j8feed: {result.stderr.strip()}")
 
 
+MWM_HINTS_DECORATIONS = 0x2
+MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
+
+
+def expect_modal_frame(window, what):
+    """A modal frame: the frame the window asks for has no minimise or maximise
+    button, and the window shows the package's icon."""
+    hints = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], capture_output=True, text=True).stdout
+    try:
+        flags, _functions, decorations = [int(value, 16) for value in hints.split("=")[1].split(",")[:3]]
+    except (IndexError, ValueError):
+        fail(f"{what} asks for no frame of its own: {hints.strip()}")
+    if not flags & MWM_HINTS_DECORATIONS or decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE):
+        fail(f"{what} has minimise or maximise buttons: {hints.strip()}")
+    icon = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], capture_output=True, text=True).stdout
+    if "Icon (" not in icon:
+        fail(f"{what} has no window icon")
+
+
 def answer_box(title, what, missing):
     """Waits for the box a firing line raises, answers it with Return, and probes around it."""
     box = find_window(title, limit=FIRING_LIMIT_S)
     if box is None:
         fail(missing)
+    expect_modal_frame(box, what)
     probe(f"{what} opened")
     keys(box, "Return")
     wait_gone(title)
     probe(f"{what} closed")
+
+
+def open_editor():
+    """Insert in the list opens the editor for a new line, which gets the keyboard."""
+    keys(window, "Insert")
+    editor = find_window("Termin eingeben")
+    if editor is None:
+        fail("Insert opened no editor")
+    xdotool("windowactivate", "--sync", editor)
+    return editor
 
 
 def zombie_children():
@@ -162,11 +192,21 @@ def zombie_children():
     return count
 
 
-# The lines that must not fire while the test runs lie in the last minutes of the day.
-now = time.localtime()
-if now.tm_hour == 23 and now.tm_min >= 40:
-    print("skipped: runs only before 23:40, when its late appointments are not yet due")
-    sys.exit(77)
+
+def noon_zone():
+    """A time zone in which it is noon now, as the POSIX TZ rule names it."""
+    now = time.gmtime()
+    east = (12 * 60 - (now.tm_hour * 60 + now.tm_min)) % (24 * 60)
+    if east > 12 * 60:
+        east -= 24 * 60
+    # POSIX counts the offset westwards.
+    sign = "-" if east >= 0 else "+"
+    return f"NOON{sign}{abs(east) // 60:02d}:{abs(east) % 60:02d}"
+
+
+# The lines that must not fire while the test runs lie in the last minutes of the
+# day, and the lines at 00:00 are due at once: the alarm clock runs at noon.
+env["TZ"] = noon_zone()
 
 step("start")
 alarm = subprocess.Popen([ALRM], env=env)
@@ -220,12 +260,18 @@ keys(window, "Return")
 if find_window("Termin eingeben", limit=1.5) is not None:
     fail("closing the alarm box selected a line")
 
+step("the about box")
+keys(window, "alt+i")
+about = find_window("Info über Wecker")
+if about is None:
+    fail("Alt+I opened no about box")
+expect_modal_frame(about, "the about box")
+keys(about, "Return")
+wait_gone("Info über Wecker")
+
 step("editor with a long text")
-keys(window, "Insert")
-editor = find_window("Termin eingeben")
-if editor is None:
-    fail("Insert opened no editor")
-xdotool("windowactivate", "--sync", editor)
+editor = open_editor()
+expect_modal_frame(editor, "the editor")
 xdotool("type", "--delay", "5", "Ein sehr langer Termin, eingetippt im Editor, viel breiter als das Fenster " * 2)
 press("Tab", "Tab", "Tab")
 xdotool("type", "--delay", "20", "23:54")
@@ -239,6 +285,29 @@ program = os.path.join(work, "Melden.sh")
 with open(program, "w") as script:
     script.write(f"#!/bin/sh\necho fertig > '{marker}'\n")
 os.chmod(program, 0o700)
+
+step("check boxes by their mnemonics, Return right after Alt+W")
+# A new line starts with Wecken checked: Alt+U checks Ausführen, Alt+W unchecks
+# Wecken, and Return at once saves the line. Due this minute, it fires at the
+# next tick: a program start alone, without an alarm box.
+if time.gmtime().tm_sec > 45:
+    time.sleep(61 - time.gmtime().tm_sec)
+now_there = subprocess.run(["date", "+%H:%M"], env=env, capture_output=True, text=True).stdout.strip()
+open_editor()
+xdotool("type", "--delay", "5", program)
+press("Tab", "Tab", "Tab")
+xdotool("type", "--delay", "20", now_there)
+press("alt+u")
+xdotool("key", "--delay", "0", "alt+w", "Return")
+wait_gone("Termin eingeben")
+deadline = time.monotonic() + FIRING_LIMIT_S
+while not os.path.exists(marker):
+    if find_window("Wecken!", limit=0.1) is not None:
+        fail("Return came before Alt+W: the line kept its alarm")
+    if time.monotonic() > deadline:
+        fail("the line saved with Alt+U, Alt+W and Return never started its program")
+os.remove(marker)
+probe("the mnemonics")
 feed(f"00:00 A {program}")
 deadline = time.monotonic() + FIRING_LIMIT_S
 while not os.path.exists(marker):

@@ -6,9 +6,11 @@
 #include "program_start.h"
 #include "qt_message_boxes.h"
 #include "qt_text.h"
+#include "resources.h"
 #include "transcript_message_boxes.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QString::fromLatin1(desktopName));
     QApplication::setDesktopFileName(QString::fromLatin1(desktopName));
+    // Every window, a box shown before the main window or owned by none included.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/") + desktop::ToQString(alrm::kIconName)));
     const auto boxes = MakeMessageBoxes();
 
     desktop::MessageServer server(desktop::ToQString(alrm::kWindowClass));

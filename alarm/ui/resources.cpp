@@ -13,6 +13,10 @@ using desktop::IDC_STATIC;
 using desktop::IDCANCEL;
 using desktop::IDOK;
 
+// Popup with caption, system menu and modal frame; the editor's resource also names its font.
+constexpr unsigned kEditorStyle = 0x80C800C0;
+constexpr unsigned kAboutStyle = 0x80C80080;
+
 constexpr desktop::MenuCommand kMenu[] = {
     {u"&Datei", CM_EXIT, u"&Beenden"},
     {u"&Bearbeiten", CM_EDIT_ENTRY, u"&Bearbeiten\tEINGABETASTE"},
@@ -43,7 +47,7 @@ constexpr desktop::ControlTemplate kAboutControls[] = {
 }  // namespace
 
 const std::span<const desktop::MenuCommand> ALRMMEN = kMenu;
-const desktop::DialogTemplate ALRMEDIT = {u"Termin eingeben", u"Helv", 8, 25, 58, 234, 64, kEditControls};
-const desktop::DialogTemplate UEBERDLG = {u"Info über Wecker", u"", 0, 49, 57, 153, 88, kAboutControls};
+const desktop::DialogTemplate ALRMEDIT = {kEditorStyle, u"Termin eingeben", u"Helv", 8, 25, 58, 234, 64, kEditControls};
+const desktop::DialogTemplate UEBERDLG = {kAboutStyle, u"Info über Wecker", u"", 0, 49, 57, 153, 88, kAboutControls};
 
 }  // namespace alrm

@@ -86,13 +86,25 @@ TEST_F(ProgramStart, BareWordsGoThroughPathAndNotepadOpensTheFile) {
     EXPECT_EQ(bare.program, "true");
     EXPECT_TRUE(bare.searchPath);
 
-    for (const char* line : {"NOTEPAD.EXE LIESMICH.TXT", "/c/windows/Write.Exe LIESMICH.TXT"}) {
-        const ResolvedCommand opener = ResolveCommand(line);
-        EXPECT_EQ(opener.error, kStartSucceeded) << line;
-        EXPECT_EQ(opener.program, "xdg-open") << line;
+    // The whole tail names the file, as Notepad and Write read it.
+    const struct {
+        const char* line;
+        const char* file;
+    } cases[] = {
+        {"NOTEPAD.EXE LIESMICH.TXT", "LIESMICH.TXT"},
+        {"/c/windows/Write.Exe LIESMICH.TXT", "LIESMICH.TXT"},
+        {"notepad.exe /home/anna/Daten mit Blank/TERMINE/was_ist.neu",
+         "/home/anna/Daten mit Blank/TERMINE/was_ist.neu"},
+        {" notepad.exe \t /a  b/Ä ö.txt \t", "/a  b/Ä ö.txt"},
+    };
+    for (const auto& c : cases) {
+        const ResolvedCommand opener = ResolveCommand(c.line);
+        EXPECT_EQ(opener.error, kStartSucceeded) << c.line;
+        EXPECT_EQ(opener.program, "xdg-open") << c.line;
         EXPECT_TRUE(opener.searchPath);
-        EXPECT_EQ(opener.arguments, std::vector<std::string>{"LIESMICH.TXT"}) << line;
+        EXPECT_EQ(opener.arguments, std::vector<std::string>{c.file}) << c.line;
     }
+    EXPECT_EQ(ResolveCommand("notepad.exe").arguments, std::vector<std::string>{});
 }
 
 TEST_F(ProgramStart, StartedProgramReallyRunsWithItsArguments) {

@@ -18,7 +18,7 @@ constexpr ControlTemplate kControls[] = {
     {11, ControlKind::CheckBox, u"&Ja", 4, 24, 40, 12},
     {IDOK, ControlKind::DefaultPushButton, u"O&k", 60, 40, 32, 12},
 };
-constexpr DialogTemplate kDialog = {u"Probe", u"Helv", 8, 10, 20, 120, 60, kControls};
+constexpr DialogTemplate kDialog = {0x80C80080, u"Probe", u"Helv", 8, 10, 20, 120, 60, kControls};
 
 TEST(ResourceDialog, ControlsArePlacedInDialogUnitsOfTheDialogFont) {
     ResourceDialog dialog(kDialog, nullptr);

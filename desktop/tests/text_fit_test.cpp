@@ -19,7 +19,7 @@ constexpr ControlTemplate kControls[] = {
     {4, ControlKind::CheckBox, u"Darunter", 4, 44, 50, 12},
     {5, ControlKind::PushButton, u"Daneben", 56, 24, 40, 12},
 };
-constexpr DialogTemplate kDialog = {u"Probe", u"Helv", 8, 0, 0, 100, 60, kControls};
+constexpr DialogTemplate kDialog = {0x80C80080, u"Probe", u"Helv", 8, 0, 0, 100, 60, kControls};
 
 QRect Units(const QWidget& dialog, int x, int y, int cx, int cy) {
     return DialogUnits(dialog.font()).ToPixels(x, y, cx, cy);
@@ -55,7 +55,7 @@ TEST(TextFit, ControlsGrowUntilTheirTextsFitAndPushTheirNeighbours) {
 // Texts that fit leave the resource's layout exactly as it is.
 TEST(TextFit, FittingTextsChangeNothing) {
     constexpr ControlTemplate kRoomy[] = {{1, ControlKind::LeftText, u"Kurz", 4, 4, 80, 10}};
-    ResourceDialog dialog({u"", u"Helv", 8, 0, 0, 100, 30, kRoomy}, nullptr);
+    ResourceDialog dialog({0x80C80080, u"", u"Helv", 8, 0, 0, 100, 30, kRoomy}, nullptr);
     dialog.show();
     EXPECT_EQ(dialog.Control(1)->geometry(), Units(dialog, 4, 4, 80, 10));
     EXPECT_EQ(dialog.size(), Units(dialog, 0, 0, 100, 30).size());

@@ -18,7 +18,9 @@ unsigned ConsoleArchiver::Start(std::string_view commandLine) {
                                                 ConsoleWindow::kRows, ConsoleWindow::kColumns);
     if (!process->Started()) return desktop::StartErrorOf(process->Error());
     const QString program = QString::fromStdString(command.program);
-    auto* window = new ConsoleWindow(std::move(process), program.mid(program.lastIndexOf(QLatin1Char('/')) + 1));
+    auto* window =
+        new ConsoleWindow(std::move(process), program.mid(program.lastIndexOf(QLatin1Char('/')) + 1), owner_);
+    QObject::connect(window, &ConsoleWindow::ProgramEnded, [this](int status) { exitStatus_ = status; });
     window->show();
     windows_.emplace_back(window);
     return desktop::kStartSucceeded;

@@ -3,6 +3,7 @@
 #include "../sequence/archiver_runner.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <vector>
 
 namespace inskit {
@@ -12,13 +13,15 @@ class ConsoleWindow;
 // Starts the archiver as WinExec did, each run in a console window of its own.
 class ConsoleArchiver final : public ArchiverRunner {
 public:
-    ConsoleArchiver() = default;
+    // The consoles stay above `owner`, which may be null.
+    explicit ConsoleArchiver(QWidget* owner) : owner_(owner) {}
     ~ConsoleArchiver() override;
     ConsoleArchiver(const ConsoleArchiver&) = delete;
     ConsoleArchiver& operator=(const ConsoleArchiver&) = delete;
 
     unsigned Start(std::string_view commandLine) override;
     bool Running() override;
+    int ExitStatus() override { return exitStatus_; }
     // A console stays open for a moment after its run, and as long as it is held.
     bool WindowsOpen() const;
     void HoldWindows();
@@ -27,7 +30,9 @@ public:
     ConsoleWindow* LatestWindow() const;
 
 private:
+    QWidget* owner_;
     std::vector<QPointer<ConsoleWindow>> windows_;
+    int exitStatus_ = 0;
 };
 
 }  // namespace inskit

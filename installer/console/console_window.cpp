@@ -30,8 +30,8 @@ constexpr std::array<std::pair<int, ConsoleKey>, 9> kKeys = {{
 
 }  // namespace
 
-ConsoleWindow::ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString& title)
-    : QWidget(nullptr, Qt::Window), process_(std::move(process)),
+ConsoleWindow::ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString& title, QWidget* owner)
+    : QWidget(owner, Qt::Window), process_(std::move(process)),
       screen_(kRows, kColumns, [this](std::string_view bytes) { SendKeys(bytes); }),
       notifier_(new QSocketNotifier(process_->Master(), QSocketNotifier::Read, this)), watch_(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,10 +68,19 @@ void ConsoleWindow::ReadOutput() {
 }
 
 void ConsoleWindow::CheckProgram() {
-    if (process_->Running()) return;
+    if (process_->Running()) {
+        const bool asking = process_->WaitsForKey();
+        if (asking && !asking_) {
+            raise();
+            activateWindow();
+        }
+        asking_ = asking;
+        return;
+    }
     ReadOutput();
     watch_->stop();
     running_ = false;
+    emit ProgramEnded(process_->ExitStatus());
     QTimer::singleShot(kCloseDelayMs, this, [this] {
         closeDue_ = true;
         CloseWhenFree();
@@ -138,12 +147,15 @@ void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-// A DOS window with a running program could not be closed either.
+// Closing a terminal window hangs its program up; the window goes once the
+// program has ended, so that its last lines can still be read.
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
-    if (running_)
+    if (running_) {
+        process_->HangUp();
         event->ignore();
-    else
+    } else {
         event->accept();
+    }
 }
 
 }  // namespace inskit

@@ -14,7 +14,8 @@ namespace inskit {
 // The archiver's DOS window: shows the console of a program running on our
 // pseudo-terminal, sends it the keys typed here, and closes itself a moment
 // after the program has ended, but not while it is held: a box that speaks of
-// the run is read beside the console.
+// the run is read beside the console. It stays above its owner, and comes to
+// the front with the keyboard whenever the program asks.
 class ConsoleWindow final : public QWidget {
     Q_OBJECT
 
@@ -23,14 +24,19 @@ public:
     static constexpr int kColumns = 80;
     static constexpr int kCloseDelayMs = 1500;
 
-    // Takes a started process.
-    ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString& title);
+    // Takes a started process; `owner` may be null.
+    ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString& title, QWidget* owner);
     ~ConsoleWindow() override;
 
     bool ProgramRunning() const { return running_; }
+    // Valid once the program has ended.
+    int ExitStatus() const { return process_->ExitStatus(); }
     void Hold();
     void Release();
     const ConsoleScreen& Screen() const { return screen_; }
+
+signals:
+    void ProgramEnded(int status);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +55,7 @@ private:
     QSocketNotifier* notifier_;
     QTimer* watch_;
     bool running_ = true;
+    bool asking_ = false;
     int holds_ = 0;
     bool closeDue_ = false;
 };

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace inskit {
@@ -86,8 +87,23 @@ PtyProcess::~PtyProcess() {
 }
 
 bool PtyProcess::Running() {
-    if (running_ && waitpid(pid_, nullptr, WNOHANG) == pid_) running_ = false;
+    int status = 0;
+    if (running_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+        running_ = false;
+        status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
     return running_;
+}
+
+// The master side reports the terminal mode that the program set on its side.
+bool PtyProcess::WaitsForKey() const {
+    termios mode{};
+    return running_ && tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
+}
+
+// The program leads its own session: the whole session hears it.
+void PtyProcess::HangUp() {
+    if (running_) kill(-pid_, SIGHUP);
 }
 
 }  // namespace inskit

@@ -24,12 +24,19 @@ public:
     int Master() const { return master_; }
     // Collects the program once it has ended.
     bool Running();
+    // The exit status of the ended program; 128 + the signal that ended it.
+    int ExitStatus() const { return status_; }
+    // The program reads single keys (the terminal is out of line mode): it asks.
+    bool WaitsForKey() const;
+    // What closing a terminal window does: the program is told that its terminal is gone.
+    void HangUp();
 
 private:
     int master_ = -1;
     pid_t pid_ = -1;
     int error_ = 0;
     bool running_ = false;
+    int status_ = 0;
 };
 
 }  // namespace inskit

@@ -1,29 +1,38 @@
 #include "freedesktop_menu.h"
 
+#include "../platform/xdg_directories.h"
+#include "../sequence/utf16.h"
 #include "desktop_entry.h"
 #include "group_icon.h"
+#include "progman_texts.h"
 
 #include <desktop/program_start.h>
 
+#include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cerrno>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
-#include <spawn.h>
+#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace inskit {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::string_view kVendor = "j8-";
 constexpr std::array<std::string_view, 3> kIconExtensions = {".png", ".svg", ".xpm"};
-constexpr std::string_view kIconTool = "xdg-icon-resource";
+constexpr std::string_view kMenuHead =
+    "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+    "    \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+    "<Menu>\n    <Name>Applications</Name>\n    <Menu>\n";
+constexpr std::string_view kFilenameOpen = "<Filename>";
+constexpr std::string_view kFilenameClose = "</Filename>";
 
 // Programs of the package that the desktop knows by name: the icon their item
 // shows, and the window class that ties their windows to the item. Their image
@@ -44,26 +53,23 @@ std::string FileNamePart(std::string_view text) {
     return part;
 }
 
-// Also the name of the group's icon.
+// Also the name of the group's icon and of its submenu.
 std::string GroupFileName(const std::string& group) { return std::string(kVendor) + FileNamePart(group); }
+
+std::string ApplicationsDir() { return DataHome() + "/applications/"; }
+std::string DirectoriesDir() { return DataHome() + "/desktop-directories/"; }
+std::string MenuFile(const std::string& groupFile) {
+    return ConfigHome() + "/menus/applications-merged/user-" + groupFile + ".menu";
+}
+std::string IconFile(int size, std::string_view name, std::string_view extension) {
+    const std::string pixels = std::to_string(size);
+    return DataHome() + "/icons/hicolor/" + pixels + "x" + pixels + "/apps/" + std::string(name) +
+           std::string(extension);
+}
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string FindInPath(std::string_view program) {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "";
-    while (!dirs.empty()) {
-        const std::size_t colon = dirs.find(':');
-        const std::string dir(dirs.substr(0, colon));
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + std::string(program);
-        if (IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (colon == std::string_view::npos) break;
-        dirs.remove_prefix(colon + 1);
-    }
-    return {};
 }
 
 const KnownProgram* KnownProgramOf(const std::string& program) {
@@ -73,14 +79,18 @@ const KnownProgram* KnownProgramOf(const std::string& program) {
     return nullptr;
 }
 
-// The width of a PNG image, from its header; 0 when it is none.
-int PngSize(const std::string& path) {
+std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 24> header{};
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size()) || header[1] != 'P' || header[2] != 'N' ||
-        header[3] != 'G')
-        return 0;
-    const unsigned width = header[16] << 24u | header[17] << 16u | header[18] << 8u | header[19];
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The width of a PNG image, from its header; 0 when it is none.
+int PngSize(const std::string& image) {
+    if (image.size() < 24 || image.compare(1, 3, "PNG") != 0) return 0;
+    unsigned width = 0;
+    for (std::size_t i = 16; i < 20; ++i) width = width << 8 | static_cast<unsigned char>(image[i]);
     return width <= 1024 ? static_cast<int>(width) : 0;
 }
 
@@ -121,74 +131,71 @@ std::optional<std::vector<std::string>> CommandOf(const std::string& commandLine
     return command;
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+// The entries an earlier installation put into the group's submenu.
+std::vector<std::string> EntriesOfMenu(const std::string& menu) {
+    std::vector<std::string> entries;
+    for (std::size_t at = menu.find(kFilenameOpen); at != std::string::npos; at = menu.find(kFilenameOpen, at)) {
+        at += kFilenameOpen.size();
+        const std::size_t end = menu.find(kFilenameClose, at);
+        if (end == std::string::npos) break;
+        entries.push_back(menu.substr(at, end - at));
+    }
+    return entries;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
-    return in && static_cast<bool>(out.flush());
+// Names are made of letters, digits, '-', '_' and '.': nothing to escape.
+std::string MenuText(const std::string& groupFile, const std::vector<std::string>& entries) {
+    std::string text = std::string(kMenuHead) + "        <Name>" + groupFile + "</Name>\n        <Directory>" +
+                       groupFile + ".directory</Directory>\n        <Include>\n";
+    for (const std::string& entry : entries)
+        text += "            " + std::string(kFilenameOpen) + entry + std::string(kFilenameClose) + "\n";
+    return text + "        </Include>\n    </Menu>\n</Menu>\n";
 }
 
-bool Run(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// Written beside the file and renamed over it: a reader never meets half a file.
+// Answers 0 or the system's error number.
+int WriteWhole(const std::string& path, const std::string& text) {
+    std::error_code error;
+    fs::create_directories(DirectoryOf(path), error);
+    if (error) return error.value();
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return errno;
+    int reason = 0;
+    for (std::size_t done = 0; done < text.size() && reason == 0;) {
+        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+        else if (written == 0)
+            reason = ENOSPC;
+        else if (errno != EINTR)
+            reason = errno;
+    }
+    if (reason == 0 && (fchmod(fd, 0644) != 0 || fsync(fd) != 0)) reason = errno;
+    if (close(fd) != 0 && reason == 0) reason = errno;
+    if (reason == 0 && rename(temporary.c_str(), path.c_str()) != 0) reason = errno;
+    if (reason != 0) unlink(temporary.c_str());
+    return reason;
 }
-
-// A scratch directory for the files handed to the tool, removed with its files.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/inskit-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    ~ScratchDirectory() {
-        for (const std::string& file : files_) unlink(file.c_str());
-        if (!path_.empty()) rmdir(path_.c_str());
-    }
-    bool Valid() const { return !path_.empty(); }
-    std::string Add(const std::string& name) {
-        files_.push_back(path_ + "/" + name);
-        return files_.back();
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
 
 }  // namespace
 
-std::string FreedesktopMenu::FindTool() { return FindInPath("xdg-desktop-menu"); }
-
-FreedesktopMenu::FreedesktopMenu(std::string tool) : tool_(std::move(tool)), iconTool_(FindInPath(kIconTool)) {}
-
-// Icons are a nicety: without the tool, or when it fails, the items still work.
-void FreedesktopMenu::InstallIcon(const std::string& image, int size, const std::string& name) const {
-    if (!iconTool_.empty() && size > 0)
-        Run({iconTool_, "install", "--mode", "user", "--novendor", "--size", std::to_string(size), image, name});
+bool FreedesktopMenu::Write(const std::string& path, const std::string& text) {
+    const int reason = WriteWhole(path, text);
+    if (reason == 0) return true;
+    boxes_.Show(Utf16Of(path) + std::u16string(kMenuNotWritten) + Utf16Of(std::generic_category().message(reason)) +
+                    std::u16string(kMenuNotWrittenSuffix),
+                std::nullopt, kMenuErrorStyle);
+    return false;
 }
 
-// The submenu appears with its first item; its icon is there before.
+// The submenu appears with its first item; its icon and directory entry are there before.
 bool FreedesktopMenu::CreateGroup(const std::string& name) {
-    groups_.insert(name);
-    ScratchDirectory scratch;
-    const std::string icon = scratch.Add(GroupFileName(name) + ".xpm");
-    if (scratch.Valid() && WriteFile(icon, GroupIconXpm())) InstallIcon(icon, kGroupIconSize, GroupFileName(name));
+    const std::string groupFile = GroupFileName(name);
+    if (!Write(IconFile(kGroupIconSize, groupFile, ".xpm"), GroupIconXpm()) ||
+        !Write(DirectoriesDir() + groupFile + ".directory", DirectoryEntryText(name, groupFile)))
+        return false;
+    groups_[name] = EntriesOfMenu(ReadWhole(MenuFile(groupFile)));
     return true;
 }
 
@@ -196,7 +203,8 @@ bool FreedesktopMenu::ShowGroup(const std::string& name) { return groups_.contai
 
 bool FreedesktopMenu::AddItem(const std::string& group, const std::string& commandLine, const std::string& title) {
     const auto command = CommandOf(commandLine);
-    if (!command || !groups_.contains(group)) return false;
+    const auto found = groups_.find(group);
+    if (!command || found == groups_.end()) return false;
     const std::string& program = command->front();
     DesktopEntry entry;
     entry.name = title.empty() ? program.substr(program.rfind('/') + 1) : title;
@@ -205,22 +213,19 @@ bool FreedesktopMenu::AddItem(const std::string& group, const std::string& comma
         entry.workingDirectory = DirectoryOf(program);
         entry.icon = IconBeside(program);
     }
-    ScratchDirectory scratch;
-    if (!scratch.Valid()) return false;
-    // The icon tool takes only lower-case extensions.
+    // An icon is a nicety: the item works without it.
     if (const KnownProgram* known = KnownProgramOf(program)) {
-        const std::string image = scratch.Add(std::string(known->icon) + ".png");
-        if (entry.icon && PngSize(*entry.icon) > 0 && CopyFile(*entry.icon, image))
-            InstallIcon(image, PngSize(image), std::string(known->icon));
+        const std::string image = entry.icon ? ReadWhole(*entry.icon) : std::string();
+        if (const int size = PngSize(image); size > 0) Write(IconFile(size, known->icon, ".png"), image);
         entry.icon = std::string(known->icon);
         entry.windowClass = known->windowClass;
     }
     const std::string groupFile = GroupFileName(group);
-    const std::string directoryFile = scratch.Add(groupFile + ".directory");
-    const std::string itemFile = scratch.Add(groupFile + "-" + FileNamePart(entry.name) + ".desktop");
-    return WriteFile(directoryFile, DirectoryEntryText(group, groupFile)) &&
-           WriteFile(itemFile, ApplicationEntryText(entry)) &&
-           Run({tool_, "install", "--mode", "user", directoryFile, itemFile});
+    const std::string itemFile = groupFile + "-" + FileNamePart(entry.name) + ".desktop";
+    std::vector<std::string>& entries = found->second;
+    if (std::find(entries.begin(), entries.end(), itemFile) == entries.end()) entries.push_back(itemFile);
+    return Write(ApplicationsDir() + itemFile, ApplicationEntryText(entry)) &&
+           Write(MenuFile(groupFile), MenuText(groupFile, entries));
 }
 
 }  // namespace inskit

@@ -2,30 +2,33 @@
 
 #include "program_groups.h"
 
-#include <set>
+#include <desktop/message_box.h>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace inskit {
 
-// Program groups as submenus of the freedesktop menu, installed for the user by
-// xdg-desktop-menu, with their icons in the user's icon theme (xdg-icon-resource).
-// Files are named after group and title, so installing again replaces them.
+// Program groups as submenus of the freedesktop menu, written for the user as
+// the menu specification says: the entries in the data directory's
+// "applications" and "desktop-directories", the submenu in the config
+// directory's "menus/applications-merged", the icons in the user's "hicolor"
+// theme. Files are named after group and title, so installing again replaces
+// them. A file that cannot be written is reported in a box.
 class FreedesktopMenu final : public ProgramGroups {
 public:
-    // The tool found through PATH, or nothing.
-    static std::string FindTool();
-    explicit FreedesktopMenu(std::string tool);
+    explicit FreedesktopMenu(desktop::MessageBoxes& boxes) : boxes_(boxes) {}
 
     bool CreateGroup(const std::string& name) override;
     bool ShowGroup(const std::string& name) override;
     bool AddItem(const std::string& group, const std::string& commandLine, const std::string& title) override;
 
 private:
-    void InstallIcon(const std::string& image, int size, const std::string& name) const;
+    bool Write(const std::string& path, const std::string& text);
 
-    std::string tool_;
-    std::string iconTool_;
-    std::set<std::string> groups_;
+    desktop::MessageBoxes& boxes_;
+    // The entries of each group created in this conversation.
+    std::map<std::string, std::vector<std::string>> groups_;
 };
 
 }  // namespace inskit

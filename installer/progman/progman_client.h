@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../platform/window_system.h"
+#include "../sequence/program_group_setup.h"
 
 #include <desktop/message_box.h>
 #include <string>
@@ -11,15 +12,15 @@ class InstallerSystem;
 
 // The installer's side of the DDE conversation with Program Manager; lives in
 // InstallWindow and answers its DDE messages.
-class ProgmanClient final : public Window {
+class ProgmanClient final : public Window, public ProgramGroupSetup {
 public:
     ProgmanClient(WindowSystem& windows, desktop::MessageBoxes& boxes, InstallerSystem& system);
     ~ProgmanClient() override;
     ProgmanClient(const ProgmanClient&) = delete;
     ProgmanClient& operator=(const ProgmanClient&) = delete;
 
-    void InitiateProgman();
-    void CreateProgramGroup(const std::string& dir);
+    void InitiateProgman() override;
+    void CreateProgramGroup(const std::string& dir) override;
     void TerminateDde();
 
     void WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -18,4 +18,10 @@ inline constexpr std::u16string_view kExecuteFailed = u"Program Manager DDE exec
 inline constexpr std::u16string_view kErrorCaption = u"Error";
 inline constexpr unsigned kDdeErrorStyle = 0x30;
 
+// A file of the menu that cannot be written: path, reason, and what it means.
+inline constexpr std::u16string_view kMenuNotWritten = u" kann nicht geschrieben werden (";
+inline constexpr std::u16string_view kMenuNotWrittenSuffix = u")! Die Programmgruppe fehlt im Menü.";
+// MB_TASKMODAL | MB_ICONHAND, as the installer's own failures.
+inline constexpr unsigned kMenuErrorStyle = 0x2010;
+
 }  // namespace inskit

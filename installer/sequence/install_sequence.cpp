@@ -3,14 +3,15 @@
 // Every service it uses (dialogs, message boxes, the archiver, the program starter, the
 // program group) comes in through InstallServices, so the tests run the whole sequence
 // with scripted answers and no window.
-// The archiver is a separate program; the sequence does not wait for it to end but for
-// the marker files it extracts, and reports a marker the archiver ended without leaving.
+// The archiver is a separate program whose process the installer owns: each wait lasts
+// until that run has ended (over an older installation the marker files are there
+// before the run has replaced them, and the run may still be asking whether to), then
+// a failed run, or a marker that the run did not leave, is reported.
 // The package comes on one disk or on two: when the installer's own file has gone from the
 // drive after the first run, the program disk is still in it, so the user is asked for the
 // installation disk and a second run unpacks its archives.
 #include "install_sequence.h"
 
-#include "../progman/progman_client.h"
 #include "files.h"
 #include "install_texts.h"
 #include "utf16.h"
@@ -54,7 +55,7 @@ void InstallSequence::RunInstallation() {
         return;
     }
 
-    if (!StartArchiver(SourceDir + std::string(kFirstArchiverRun) + SourceDir + std::string(kFirstArchives))) return;
+    if (!StartArchiver(SourceDir, kFirstArchiverRun, kFirstArchives)) return;
     if (!WaitForFile(kFirstMarker)) return;
     RestoreCursor();
 
@@ -63,8 +64,7 @@ void InstallSequence::RunInstallation() {
         while (!FileExists(InstallerPath))
             if (AskForDisk(kInstallDiskPrompt, kInstallDiskCaption, InstallerPath) != IDOK) return;
         SourceDir = InstallerDir(services_.system.ModuleFileName());
-        if (!StartArchiver(SourceDir + std::string(kSecondArchiverRun) + SourceDir + std::string(kSecondArchives)))
-            return;
+        if (!StartArchiver(SourceDir, kSecondArchiverRun, kSecondArchives)) return;
     }
     if (!WaitForFile(kSecondMarker)) return;
 
@@ -82,8 +82,7 @@ void InstallSequence::RunInstallation() {
     services_.progman.InitiateProgman();
     services_.progman.CreateProgramGroup(TargetDir);
 
-    for (const AccompanyingFile& file : kAccompanyingFiles)
-        services_.starter.Start(std::string(file.viewer) + TargetDir + std::string(file.file));
+    for (const AccompanyingFile& file : kAccompanyingFiles) OpenFile(file);
 
     const std::uint16_t raw = services_.system.GetVersion();
     const unsigned version = (raw & 0xFFu) * 256 + (raw >> 8);
@@ -97,29 +96,43 @@ int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view 
                                 std::u16string(caption), kDiskPromptStyle);
 }
 
-bool InstallSequence::StartArchiver(const std::string& commandLine) {
-    const unsigned result = services_.archiver.Start(commandLine);
+bool InstallSequence::StartArchiver(const std::string& sourceDir, std::string_view run, std::string_view archives) {
+    archives_ = sourceDir + std::string(archives);
+    const unsigned result = services_.archiver.Start(sourceDir + std::string(run) + archives_);
     if (result >= 32) return true;
-    std::u16string_view words = kUnknownStartError;
-    for (const StartErrorText& error : kStartErrorTexts)
-        if (error.code == result) words = error.words;
-    Fail(std::u16string(kArchiverNotStarted) + Utf16Of(std::to_string(result)) + u": " + std::u16string(words) + u".");
+    Fail(std::u16string(kArchiverNotStarted) + StartErrorOf(result));
     return false;
 }
 
-// The archiver's end is known, so a file that it did not leave is reported
-// instead of being waited for forever.
+// The opener is started detached and never waited for; what is known before
+// it runs (the file is missing, the opener cannot start) is reported.
+void InstallSequence::OpenFile(const AccompanyingFile& file) {
+    const std::string path = TargetDir + std::string(file.file);
+    const unsigned result =
+        FileExists(path) ? services_.starter.Start(std::string(file.viewer) + path) : desktop::kStartFileNotFound;
+    if (result < 32) Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(result));
+}
+
+std::u16string InstallSequence::StartErrorOf(unsigned result) {
+    std::u16string_view words = kUnknownStartError;
+    for (const StartErrorText& error : kStartErrorTexts)
+        if (error.code == result) words = error.words;
+    return Utf16Of(std::to_string(result)) + u": " + std::u16string(words) + u".";
+}
+
 bool InstallSequence::WaitForFile(std::string_view marker) {
     CommandBuffer = TargetDir + std::string(marker);
-    for (;;) {
-        const bool ended = !services_.archiver.Running();
-        if (FileReady(CommandBuffer)) return true;
-        if (ended) {
-            Fail(std::u16string(kMarkerMissing) + Utf16Of(marker.substr(1)) + std::u16string(kMarkerMissingSuffix));
-            return false;
-        }
-        services_.system.Yield();
+    while (services_.archiver.Running()) services_.system.Yield();
+    if (const int status = services_.archiver.ExitStatus(); status > kArchiverWarning) {
+        Fail(std::u16string(kArchiverFailed) + Utf16Of(std::to_string(status)) + std::u16string(kArchiverFailedMiddle) +
+             Utf16Of(archives_) + std::u16string(kArchiverFailedSuffix));
+        return false;
     }
+    if (!FileReady(CommandBuffer)) {
+        Fail(std::u16string(kMarkerMissing) + Utf16Of(marker.substr(1)) + std::u16string(kMarkerMissingSuffix));
+        return false;
+    }
+    return true;
 }
 
 void InstallSequence::Fail(std::u16string_view text) {

@@ -3,6 +3,8 @@
 #include "archiver_runner.h"
 #include "install_dialogs.h"
 #include "install_system.h"
+#include "install_texts.h"
+#include "program_group_setup.h"
 
 #include <desktop/message_box.h>
 #include <desktop/program_start.h>
@@ -10,15 +12,13 @@
 
 namespace inskit {
 
-class ProgmanClient;
-
 struct InstallServices {
     InstallerSystem& system;
     InstallDialogs& dialogs;
     desktop::MessageBoxes& boxes;
     ArchiverRunner& archiver;
     desktop::ProgramStarter& starter;
-    ProgmanClient& progman;
+    ProgramGroupSetup& progman;
 };
 
 // The installation, one straight sequence; returning ends the installer,
@@ -30,8 +30,11 @@ public:
 
 private:
     int AskForDisk(std::u16string_view prompt, std::u16string_view caption, const std::string& probe);
-    bool StartArchiver(const std::string& commandLine);
+    bool StartArchiver(const std::string& sourceDir, std::string_view run, std::string_view archives);
     bool WaitForFile(std::string_view marker);
+    void OpenFile(const AccompanyingFile& file);
+    // "code: words." for a start that failed with WinExec's code.
+    static std::u16string StartErrorOf(unsigned result);
     void Fail(std::u16string_view text);
     void SetWaitCursor();
     void RestoreCursor();
@@ -41,6 +44,8 @@ private:
     std::string TargetDir;
     std::string CommandBuffer;
     bool waitCursor_ = false;
+    // The archives of the latest run, for the box that reports its failure.
+    std::string archives_;
 };
 
 }  // namespace inskit

@@ -33,9 +33,11 @@ inline constexpr std::string_view kSecondArchives = "*.lzh";
 inline constexpr std::string_view kFirstMarker = "/VIVIZE3.EXE";
 inline constexpr std::string_view kSecondMarker = "/ALRM.EXE";
 
-// What the installer adds of its own: a failed start of the archiver, and an
-// archiver that ended without leaving the file waited for.
+// What the installer adds of its own: a failed start of the archiver, an
+// archiver that failed, one that ended without leaving the file waited for, and
+// an accompanying file that cannot be opened.
 inline constexpr std::u16string_view kArchiverNotStarted = u"ZOK kann nicht gestartet werden! Fehler ";
+inline constexpr std::u16string_view kCannotOpen = u" kann nicht geöffnet werden! Fehler ";
 // WinExec's codes in words; the box shows "code: words."
 struct StartErrorText {
     unsigned code;
@@ -50,6 +52,11 @@ inline constexpr StartErrorText kStartErrorTexts[] = {
 inline constexpr std::u16string_view kUnknownStartError = u"unbekannter Fehler";
 inline constexpr std::u16string_view kMarkerMissing = u"ZOK ist beendet, aber ";
 inline constexpr std::u16string_view kMarkerMissingSuffix = u" fehlt!";
+// The archiver's statuses up to this one leave every file it could unpack.
+inline constexpr int kArchiverWarning = 1;
+inline constexpr std::u16string_view kArchiverFailed = u"ZOK ist mit Status ";
+inline constexpr std::u16string_view kArchiverFailedMiddle = u" beendet: ";
+inline constexpr std::u16string_view kArchiverFailedSuffix = u" wurde nicht vollständig ausgepackt!";
 inline constexpr std::u16string_view kCannotEnterDirectory =
     u"In das Programmverzeichnis kann nicht gewechselt werden!";
 

@@ -1,7 +1,13 @@
 #include "package_fixture.h"
 #include "x_desktop.h"
 
+#include "menu_reader.h"
+
 #include <QDir>
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace inskit {
@@ -122,6 +128,68 @@ protected:
         return left;
     }
 
+    // The archiver that the installer runs from the drive, while it runs.
+    std::optional<std::string> ArchiverProcess() const {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            if (fs::read_symlink(entry.path() / "exe", error) == drive() / "ZOK.EXE")
+                return entry.path().filename().string();
+        }
+        return std::nullopt;
+    }
+
+    // The archiver asks while its terminal is out of line mode, reading single keys.
+    static bool Asks(const std::string& pid) {
+        std::error_code error;
+        const fs::path terminal = fs::read_symlink(fs::path("/proc") / pid / "fd" / "0", error);
+        const int fd = error ? -1 : open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        termios mode{};
+        const bool asks = tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
+        close(fd);
+        return asks;
+    }
+
+    // How many times the process has called read().
+    static long long Reads(const std::string& pid) {
+        std::ifstream io(fs::path("/proc") / pid / "io");
+        for (std::string key; io >> key;) {
+            long long value = 0;
+            io >> value;
+            if (key == "syscr:") return value;
+        }
+        return -1;
+    }
+
+    // Answers each question of the running archiver with Y, typed into whatever
+    // has the keyboard, which must be its console; the installation must wait.
+    int AnswerEveryQuestion(const QString& console) {
+        int questions = 0;
+        while (const auto zok = ArchiverProcess()) {
+            EXPECT_TRUE(XDesktop::Windows(QStringLiteral("Voreinstellung")).empty())
+                << "went on before the archiver ended";
+            if (!Asks(*zok)) {
+                QThread::msleep(50);
+                continue;
+            }
+            const QDeadlineTimer patience(10000);
+            while (XDesktop::ActiveWindow() != console && !patience.hasExpired()) QThread::msleep(100);
+            if (XDesktop::ActiveWindow() != console) {
+                ADD_FAILURE() << "the console asks but has not the keyboard";
+                return questions;
+            }
+            if (questions == 0) XDesktop::ScreenPicture(shots_ + "/console-asks-in-front.png");
+            const long long before = Reads(*zok);
+            XDesktop::PressKeys({"y"});
+            ++questions;
+            const QDeadlineTimer answered(10000);
+            while (Reads(*zok) == before && ArchiverProcess() && !answered.hasExpired()) QThread::msleep(20);
+            // The terminal mode comes back at once after the key is read.
+            QThread::msleep(100);
+        }
+        return questions;
+    }
+
     // A small file system of its own on `dir`, seen only by the installer and
     // what it starts; without the right to mount one, nothing.
     static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options) {
@@ -227,15 +295,18 @@ std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& pa
     return room;
 }
 
-// A read-only directory stops the first run; a file system too small for the
-// package fills up before the alarm clock is unpacked.
+// A read-only directory fails the first run (the archiver cannot create a file:
+// status 2); a file system too small for the package fills up before the alarm
+// clock is unpacked (a warning: the run goes on, without the file).
 TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
     const struct {
         const char* name;
         QString options;
         QString box;
     } mounts[] = {
-        {"read-only", QStringLiteral("ro,size=1m"), kMarkerMissing},
+        {"read-only", QStringLiteral("ro,size=1m"),
+         "inskit: Fehler: ZOK ist mit Status 2 beendet: " + QString::fromStdString(drive().string()) +
+             "/*.LZH wurde nicht vollständig ausgepackt!"},
         {"full", QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
          QStringLiteral("inskit: Fehler: ZOK ist beendet, aber ALRM.EXE fehlt!")},
     };
@@ -323,6 +394,94 @@ TEST_F(Acceptance, CloseButtonsCancel) {
         ExpectEnd(window.boxes);
         EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
     }
+}
+
+// Over an older installation each file is asked about: the console comes in
+// front with the keyboard at each question, the answers replace the files, and
+// the installation goes on only once the archiver has ended.
+TEST_F(Acceptance, InstallsOverAnOlderInstallationAskingInFront) {
+    InsertDisk("single");
+    fs::create_directories(target());
+    int older = 0;
+    for (const auto& [name, file] : PackageFiles()) {
+        if (name == "COMMDLG.DLL") continue;  // the earlier installation deleted it
+        std::ofstream(target() / name) << "older";
+        fs::last_write_time(target() / name, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+        ++older;
+    }
+    Start();
+    EnterDirectory(target());
+    EXPECT_EQ(AnswerEveryQuestion(XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"))), older);
+    ChooseAustria();
+    CloseLastDialog();
+    ExpectEnd({});
+    for (const auto& [name, file] : PackageFiles()) {
+        if (name != "COMMDLG.DLL") {
+            EXPECT_EQ(ReadWhole(target() / name), ReadWhole(file)) << name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(target() / "COMMDLG.DLL"));
+}
+
+// Broken data in an archive on the disk: the archiver ends with status 2, and
+// the installer says so instead of going on to its closing dialog.
+TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {
+    InsertDisk("single");
+    const fs::path archive = drive() / "PROGRAMM.LZH";
+    std::string bytes = ReadWhole(archive);
+    for (std::size_t i = bytes.size() * 2 / 5; i < bytes.size() * 2 / 5 + 16; ++i)
+        bytes[i] = static_cast<char>(~bytes[i]);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+    Start();
+    EnterDirectory(target());
+    Answer(Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed")), {"Return"});
+    ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: " + QString::fromStdString(drive().string()) +
+               "/*.LZH wurde nicht vollständig ausgepackt!"});
+    EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
+}
+
+// The proposed directory in a data directory with blanks and umlauts: the
+// program group lands there for a menu reader to find, and every text reaches
+// the opener as one argument.
+TEST_F(Acceptance, DataDirectoryWithBlanksAndUmlautsTakesGroupAndTexts) {
+    const fs::path data = root_ / "Daten mit Blank" / "Übersicht";
+    fs::create_directories(data);
+    Set("XDG_DATA_HOME", data.string());
+    const fs::path configDirs = root_ / "system config";
+    WriteRootMenu(configDirs);
+    Set("XDG_CONFIG_DIRS", configDirs.string());
+    Set("XDG_DATA_DIRS", (root_ / "no system data").string());
+    InsertDisk("single");
+    Start();
+    // The proposal as it stands; the first key may come before the dialog is active.
+    const QString directory = Await(QStringLiteral("Programmverzeichnis"), {});
+    XDesktop::Keys(directory, {"End"});
+    Answer(directory, {"Return"});
+    ChooseAustria();
+    CloseLastDialog();
+    ExpectEnd({});
+    const fs::path program = data / "TERMINE";
+    EXPECT_TRUE(fs::exists(program / "ALRM.EXE"));
+    for (const char* entry : {"j8-J8-J8.desktop", "j8-J8-Wecker.desktop"})
+        EXPECT_TRUE(fs::exists(data / "applications" / entry)) << entry;
+    if (MenuReaderAvailable()) {
+        EXPECT_EQ(MenuAsReadBy(configDirs), "J8: J8, Wecker\n");
+    }
+    const auto notes = [this] {
+        std::vector<std::string> lines;
+        std::istringstream text(ReadWhole(root_ / "opened"));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    // The opener runs detached; its notes may come a moment after the installer ended.
+    const QDeadlineTimer patience(10000);
+    while (notes().size() < 5 && !patience.hasExpired()) QThread::msleep(100);
+    const std::string p = program.string();
+    const std::vector<std::string> expected = {p + "/HANDBUCH.WRI", p + "/REKLAME.TXT", p + "/bestell.txt",
+                                               p + "/share.txt", p + "/was_ist.neu"};
+    const std::vector<std::string> lines = notes();
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

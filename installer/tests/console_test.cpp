@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt) {
         "/bin/sh", std::vector<std::string>{"-c", "printf 'Overwrite? [Y/N] '; read a; echo \"got $a\""}, false,
         ConsoleWindow::kRows, ConsoleWindow::kColumns);
     ASSERT_TRUE(process->Started());
-    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"));
+    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"), nullptr);
     window->show();
     ASSERT_TRUE(WaitUntil([&] { return Row(*window, 0) == U"Overwrite? [Y/N]"; }));
     QTest::keyClicks(window, QStringLiteral("y"));
@@ -38,12 +39,46 @@ TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt) {
     EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }));
 }
 
+// Closing the window while the program asks hangs it up, as closing a terminal
+// does; the window goes after it, and the way the program ended is kept.
+TEST(ConsoleWindow, ClosingHangsTheProgramUpAndItsEndIsKept) {
+    auto process = std::make_unique<PtyProcess>(
+        "/bin/sh", std::vector<std::string>{"-c", "printf 'Overwrite? [Y/N] '; read a; exit 0"}, false,
+        ConsoleWindow::kRows, ConsoleWindow::kColumns);
+    ASSERT_TRUE(process->Started());
+    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"), nullptr);
+    int status = -1;
+    QObject::connect(window, &ConsoleWindow::ProgramEnded, [&](int ended) { status = ended; });
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return Row(*window, 0) == U"Overwrite? [Y/N]"; }));
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return status >= 0; }));
+    EXPECT_EQ(status, 128 + SIGHUP);
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }));
+}
+
+// A program that reads single keys asks: its console comes to the front with the keyboard.
+TEST(ConsoleWindow, ComesToTheFrontWhenTheProgramAsks) {
+    QWidget other;
+    other.show();
+    auto process = std::make_unique<PtyProcess>(
+        "/bin/sh", std::vector<std::string>{"-c", "sleep 0.5; stty -icanon -echo; dd bs=1 count=1 2>/dev/null"}, false,
+        ConsoleWindow::kRows, ConsoleWindow::kColumns);
+    ASSERT_TRUE(process->Started());
+    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"), nullptr);
+    window->show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window; }));
+    QTest::keyClicks(window, QStringLiteral("y"));
+    EXPECT_TRUE(WaitUntil([&] { return !window || !window->ProgramRunning(); }));
+}
+
 // The box that reports a run's end must not go with the console that closes
 // itself after the run, and the console stays beside the box until it is answered.
 TEST(InstallerBoxes, BoxBelongsToTheBackdropAndTheConsoleWaitsForTheAnswer) {
     QWidget backdrop;
     backdrop.show();
-    ConsoleArchiver archiver;
+    ConsoleArchiver archiver(nullptr);
     ASSERT_EQ(archiver.Start("/bin/sh -c true"), 33u);
     QPointer<ConsoleWindow> console = archiver.LatestWindow();
     QApplication::setActiveWindow(console);
@@ -77,7 +112,7 @@ TEST_P(ArchiverStart, FailureGivesWinExecsCode) {
         std::ofstream(dir / GetParam().name) << GetParam().content;
         fs::permissions(dir / GetParam().name, GetParam().permissions);
     }
-    ConsoleArchiver archiver;
+    ConsoleArchiver archiver(nullptr);
     EXPECT_EQ(archiver.Start((dir / "zok").string() + " e " + dir.string() + "/*.LZH"), GetParam().result);
     EXPECT_FALSE(archiver.Running());
     fs::remove_all(dir);
@@ -94,7 +129,7 @@ TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheCurrentDirecto
     fs::permissions(dir / "Zok.Exe", fs::perms::owner_all);
     const fs::path saved = fs::current_path();
     fs::current_path(dir / "target");
-    ConsoleArchiver archiver;
+    ConsoleArchiver archiver(nullptr);
     EXPECT_EQ(archiver.Start((dir / "ZOK").string() + " e " + dir.string() + "/*.LZH"), 33u);
     EXPECT_TRUE(WaitUntil([&] { return !archiver.Running(); }));
     fs::current_path(saved);

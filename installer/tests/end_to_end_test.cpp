@@ -21,20 +21,19 @@ struct Result {
 
 class EndToEnd : public PackageFixture {
 protected:
-    // The installer as main() puts it together, with Program Manager where the desktop offers one.
+    // The installer as main() puts it together.
     Result Install(RobotScript script) {
         WindowSystem windows;
-        const auto programManager = ProgramManager::StartIfAvailable(windows);
         InstallWindow window(windows, installer().string());
+        ProgramManager programManager(windows, window.Boxes());
         InstallerRobot robot(window, std::move(script));
         window.showMaximized();
         QApplication::exec();
         return {robot.messages, robot.lastReached, robot.consoleAnswers};
     }
 
-    // A blank in the path: the menu entries must still work.
-    fs::path target() const { return root_ / (withBlank_ ? "Meine Programme" : "TERMINE"); }
-    bool withBlank_ = true;
+    // A blank in the path: the menu entries and the opener must still work.
+    fs::path target() const { return root_ / "Meine Programme"; }
 
     void ExpectPackageInstalled(const char* preset) {
         std::set<std::string> expected = {"G_Kal.GK3"};
@@ -50,7 +49,6 @@ protected:
     }
 
     void ExpectMenuEntries() {
-        if (FreedesktopMenu::FindTool().empty()) return;
         const fs::path applications = root_ / "data" / "applications";
         for (const auto& [entry, program] :
              {std::pair{"j8-J8-J8.desktop", "J8W.EXE"}, {"j8-J8-Wecker.desktop", "ALRM.EXE"}}) {
@@ -78,23 +76,14 @@ protected:
         alarm.kill();
         alarm.waitForFinished();
     }
-
-    std::vector<QString> NoMessagesBut(std::vector<QString> prompts) const {
-        if (FreedesktopMenu::FindTool().empty()) {
-            prompts.push_back(QStringLiteral("Cannot establish DDE link to Program Manager."));
-            prompts.push_back(QStringLiteral("Program Manager DDE execute failed."));
-        }
-        return prompts;
-    }
 };
 
-// Without a blank: the command lines for the texts are split at blanks, as WinExec did.
+// With a blank in the program directory, each text reaches the opener whole.
 TEST_F(EndToEnd, InstallsFromOneDisk) {
-    withBlank_ = false;
     InsertDisk("single");
     const Result result = Install({target().string(), 102, {}, {}, {}});
     EXPECT_TRUE(result.lastReached);
-    EXPECT_EQ(result.messages, NoMessagesBut({}));
+    EXPECT_EQ(result.messages, std::vector<QString>{});
     ExpectPackageInstalled("G_AKAL.GK3");
     ExpectMenuEntries();
     ExpectAlarmClockRuns();
@@ -119,8 +108,8 @@ TEST_F(EndToEnd, InstallsFromTwoDisks) {
     EXPECT_TRUE(result.lastReached);
     const QString d = QString::fromStdString(drive().string());
     EXPECT_EQ(result.messages,
-              NoMessagesBut({"Bitte die Programmdiskette in Laufwerk " + d + " einlegen!",
-                             "Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"}));
+              (std::vector<QString>{"Bitte die Programmdiskette in Laufwerk " + d + " einlegen!",
+                                    "Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"}));
     ExpectPackageInstalled("G_CHKAL.GK3");
     ExpectMenuEntries();
 }
@@ -138,10 +127,8 @@ TEST_F(EndToEnd, OverwriteQuestionIsAnsweredInTheConsoleWindow) {
     EXPECT_TRUE(again.lastReached);
     EXPECT_EQ(again.consoleAnswers, 1);
     EXPECT_EQ(ReadWhole(changed), ReadWhole(fs::path(PACKAGE_DIR) / "HEUTE.TXT"));
-    if (!FreedesktopMenu::FindTool().empty()) {
-        const fs::path applications = root_ / "data" / "applications";
-        EXPECT_EQ(std::distance(fs::directory_iterator(applications), fs::directory_iterator()), 2);
-    }
+    const fs::path applications = root_ / "data" / "applications";
+    EXPECT_EQ(std::distance(fs::directory_iterator(applications), fs::directory_iterator()), 2);
 }
 
 }  // namespace

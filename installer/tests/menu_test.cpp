@@ -3,8 +3,10 @@
 #include "progman/freedesktop_menu.h"
 #include "progman/progman_client.h"
 #include "progman/progman_server.h"
+#include "menu_reader.h"
 #include "recording_boxes.h"
 #include "scratch.h"
+#include "sequence/utf16.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -66,8 +68,6 @@ std::string KeyOf(const std::string& entry, const std::string& key) {
 class FreedesktopMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tool_ = FreedesktopMenu::FindTool();
-        if (tool_.empty()) GTEST_SKIP() << "xdg-desktop-menu is not installed";
         root_ = FreshScratch("inskit");
         programDir_ = root_ / "Meine Programme" / "TERMINE";
         fs::create_directories(programDir_);
@@ -79,8 +79,14 @@ protected:
         // The header of a 64 x 64 PNG image.
         std::ofstream(programDir_ / "ALRM.PNG", std::ios::binary)
             << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40", 24);
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        SetHomes(root_ / "data", root_ / "config");
+    }
+
+    void SetHomes(const fs::path& data, const fs::path& config) {
+        data_ = data;
+        config_ = config;
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("XDG_DATA_HOME");
@@ -88,35 +94,36 @@ protected:
         if (!root_.empty()) fs::remove_all(root_);
     }
 
-    void Install() {
+    std::vector<ShownBox> Install() {
         WindowSystem windows;
         FakeSystem system;
         system.onYield = [&] { windows.DeliverPosted(); };
         RecordingBoxes boxes;
-        FreedesktopMenu menu(tool_);
+        FreedesktopMenu menu(boxes);
         ProgmanServer progman(windows, menu);
         ProgmanClient client(windows, boxes, system);
         client.InitiateProgman();
         client.CreateProgramGroup(programDir_.string());
         windows.DeliverPosted();
-        EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(windows.Memory().Blocks(), 0u);
+        return boxes.shown;
     }
 
     std::vector<fs::path> Entries() const {
         std::vector<fs::path> entries;
-        for (const auto& file : fs::directory_iterator(root_ / "data" / "applications")) entries.push_back(file.path());
+        for (const auto& file : fs::directory_iterator(data_ / "applications")) entries.push_back(file.path());
         std::sort(entries.begin(), entries.end());
         return entries;
     }
 
-    std::string tool_;
     fs::path root_;
     fs::path programDir_;
+    fs::path data_;
+    fs::path config_;
 };
 
 TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory) {
-    Install();
+    EXPECT_TRUE(Install().empty());
     const fs::path data = root_ / "data";
     EXPECT_EQ(KeyOf(ReadFile(data / "desktop-directories" / "j8-J8.directory"), "Name"), "J8");
     const std::string calendar = ReadFile(data / "applications" / "j8-J8-J8.desktop");
@@ -137,15 +144,13 @@ TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory
 // The alarm clock's windows belong to its item, and the group and the alarm
 // clock show their icons, installed in the user's icon theme.
 TEST_F(FreedesktopMenuTest, GroupAndAlarmClockHaveIconsAndTheAlarmClockItsWindowClass) {
-    Install();
+    EXPECT_TRUE(Install().empty());
     const fs::path data = root_ / "data";
     const std::string alarm = ReadFile(data / "applications" / "j8-J8-Wecker.desktop");
     EXPECT_EQ(KeyOf(alarm, "Icon"), "alrm");
     EXPECT_EQ(KeyOf(alarm, "StartupWMClass"), "alrm");
     EXPECT_EQ(KeyOf(ReadFile(data / "desktop-directories" / "j8-J8.directory"), "Icon"), "j8-J8");
     const fs::path icons = data / "icons" / "hicolor";
-    if (std::system("command -v xdg-icon-resource >/dev/null") != 0)
-        GTEST_SKIP() << "xdg-icon-resource is not installed; icon names checked only";
     EXPECT_EQ(ReadFile(icons / "64x64" / "apps" / "alrm.png"), ReadFile(programDir_ / "ALRM.PNG"));
     const std::string groupIcon = ReadFile(icons / "32x32" / "apps" / "j8-J8.xpm");
     EXPECT_TRUE(groupIcon.starts_with("/* XPM */")) << groupIcon;
@@ -153,7 +158,7 @@ TEST_F(FreedesktopMenuTest, GroupAndAlarmClockHaveIconsAndTheAlarmClockItsWindow
 }
 
 TEST_F(FreedesktopMenuTest, EntriesAreValidAndTheirExecLinesStartThePrograms) {
-    Install();
+    EXPECT_TRUE(Install().empty());
     const bool canValidate = std::system("command -v desktop-file-validate >/dev/null") == 0;
     for (const fs::path& entry : Entries()) {
         if (canValidate) {
@@ -170,8 +175,8 @@ TEST_F(FreedesktopMenuTest, EntriesAreValidAndTheirExecLinesStartThePrograms) {
 }
 
 TEST_F(FreedesktopMenuTest, InstallingTwiceLeavesOneGroupWithTwoItems) {
-    Install();
-    Install();
+    EXPECT_TRUE(Install().empty());
+    EXPECT_TRUE(Install().empty());
     EXPECT_EQ(Entries().size(), 2u);
     const fs::path merged = root_ / "config" / "menus" / "applications-merged";
     EXPECT_EQ(std::distance(fs::directory_iterator(merged), fs::directory_iterator()), 1);
@@ -180,6 +185,46 @@ TEST_F(FreedesktopMenuTest, InstallingTwiceLeavesOneGroupWithTwoItems) {
     for (std::size_t at = menu.find("<Filename>"); at != std::string::npos; at = menu.find("<Filename>", at + 1))
         ++items;
     EXPECT_EQ(items, 2u);
+}
+
+// Blanks and umlauts in the home directory and below: the group lands where the
+// variables say, and a menu reader finds it with both items.
+TEST_F(FreedesktopMenuTest, GroupLandsWhereTheBaseDirectoriesSayWhateverTheirPath) {
+    if (!MenuReaderAvailable()) GTEST_SKIP() << "python3-xdg is not installed";
+    const fs::path home = root_ / "Anna Müller";
+    fs::create_directories(home);
+    const fs::path configDirs = root_ / "system config";
+    WriteRootMenu(configDirs);
+    setenv("XDG_CONFIG_DIRS", configDirs.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (root_ / "no system data").c_str(), 1);
+    data_ = home / "Daten mit Blank" / "Übersicht";
+    config_ = home / "Einstellungen";
+    setenv("XDG_DATA_HOME", data_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+
+    EXPECT_TRUE(Install().empty());
+    EXPECT_EQ(Entries(), (std::vector<fs::path>{data_ / "applications" / "j8-J8-J8.desktop",
+                                                data_ / "applications" / "j8-J8-Wecker.desktop"}));
+    EXPECT_TRUE(fs::exists(data_ / "desktop-directories" / "j8-J8.directory"));
+    EXPECT_TRUE(fs::exists(config_ / "menus" / "applications-merged" / "user-j8-J8.menu"));
+    EXPECT_EQ(MenuAsReadBy(configDirs), "J8: J8, Wecker\n");
+    // Nothing beside the base directories, where a split path would have put it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 2);
+    unsetenv("XDG_CONFIG_DIRS");
+    unsetenv("XDG_DATA_DIRS");
+}
+
+// A data directory that cannot be written to is said, once, in a box.
+TEST_F(FreedesktopMenuTest, UnwritableDataDirectoryIsReported) {
+    const fs::path blocked = root_ / "blocked";
+    std::ofstream(blocked) << "a file where the directory would be";
+    SetHomes(blocked / "data", root_ / "config");
+    const std::u16string icon =
+        Utf16Of((blocked / "data" / "icons" / "hicolor" / "32x32" / "apps" / "j8-J8.xpm").string());
+    EXPECT_EQ(Install(), (std::vector<ShownBox>{{icon + u" kann nicht geschrieben werden (Not a directory)! Die "
+                                                        u"Programmgruppe fehlt im Menü.",
+                                                 std::nullopt, 0x2010}}));
+    EXPECT_FALSE(fs::exists(root_ / "config" / "menus"));
 }
 
 }  // namespace

@@ -36,9 +36,10 @@ protected:
         Set("XDG_DATA_HOME", (root_ / "data").string());
         Set("XDG_CONFIG_HOME", (root_ / "config").string());
         Set("XDG_RUNTIME_DIR", (root_ / "run").string());
-        // The texts would open in the user's viewers; here the opener only notes them.
+        // The texts would open in the user's viewers; here the opener only notes
+        // them, each argument a line of its own.
         std::ofstream(root_ / "bin" / "xdg-open")
-            << "#!/bin/sh\necho \"$1\" >> '" << (root_ / "opened").string() << "'\n";
+            << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (root_ / "opened").string() << "'\n";
         fs::permissions(root_ / "bin" / "xdg-open", fs::perms::owner_all);
         Set("PATH", (root_ / "bin").string() + ":" + qEnvironmentVariable("PATH").toStdString());
         QProcess builder;
@@ -80,12 +81,13 @@ protected:
 
     fs::path root_;
 
-private:
+    // For the test; the value before it comes back at its end.
     void Set(const char* name, const std::string& value) {
         saved_.emplace_back(name, qgetenv(name));
         qputenv(name, QByteArray::fromStdString(value));
     }
 
+private:
     // The archiver commands that the disks and the installation need.
     std::string ArchiverMissing() const {
         std::ofstream(root_ / "probe" / "a.txt") << "probe";

@@ -3,6 +3,7 @@
 #include "recording_boxes.h"
 #include "scratch.h"
 #include "sequence/install_sequence.h"
+#include "sequence/utf16.h"
 
 #include <filesystem>
 #include <fstream>
@@ -46,12 +47,14 @@ public:
 };
 
 // Records the command lines and the directory each run starts in; a run "extracts"
-// by its action, and stays running for as many polls as the test says.
+// by its action, stays running for as many polls as the test says, and ends with
+// the status the test gives.
 class FakeArchiver final : public ArchiverRunner {
 public:
     unsigned result = desktop::kStartSucceeded;
     std::vector<std::function<void()>> extractions;
     int pollsWhileRunning = 0;
+    int status = 0;
     std::vector<std::string> commandLines;
     std::vector<fs::path> directories;
 
@@ -64,14 +67,16 @@ public:
         return result;
     }
     bool Running() override { return pollsWhileRunning-- > 0; }
+    int ExitStatus() override { return status; }
 };
 
 class RecordingStarter final : public desktop::ProgramStarter {
 public:
     std::vector<std::string> commandLines;
+    unsigned result = desktop::kStartSucceeded;
     unsigned Start(std::string_view commandLine) override {
         commandLines.emplace_back(commandLine);
-        return desktop::kStartSucceeded;
+        return result;
     }
 };
 
@@ -86,7 +91,8 @@ std::string ReadFile(const fs::path& path) {
 
 // The package's files as the archive runs leave them in the current directory.
 void ExtractProgramDisk() {
-    for (const char* name : {"VIVIZE3.EXE", "G_BRDKAL.GK3", "G_AKAL.GK3", "G_CHKAL.GK3", "COMMDLG.DLL"})
+    for (const char* name : {"VIVIZE3.EXE", "G_BRDKAL.GK3", "G_AKAL.GK3", "G_CHKAL.GK3", "COMMDLG.DLL", "bestell.txt",
+                             "REKLAME.TXT", "share.txt", "was_ist.neu", "HANDBUCH.WRI"})
         WriteFile(name, std::string("content of ") + name);
 }
 
@@ -349,18 +355,61 @@ TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile) {
     EXPECT_FALSE(dialogs_.presetShownWith);
 }
 
-TEST_F(Installation, WaitYieldsUntilTheFileHasContent) {
+// A text that is missing, or an opener that cannot start, is reported, and the
+// other texts are opened all the same.
+TEST_F(Installation, TextsThatCannotBeOpenedAreReported) {
     archiver_.extractions = {[] {
         ExtractProgramDisk();
-        WriteFile("ALRM.EXE", "");
+        ExtractInstallDisk();
+        fs::remove("share.txt");
     }};
-    archiver_.pollsWhileRunning = 100;
-    system_.onYield = [&] {
-        if (system_.yields == 2) WriteFile(target() / "ALRM.EXE", "alarm clock");
-    };
+    starter_.result = 0;
     Run();
-    EXPECT_EQ(system_.yields, 2);
+    EXPECT_EQ(starter_.commandLines.size(), 4u);
+    const std::u16string t = Utf16Of(target().string());
+    std::vector<ShownBox> expected = NoProgramManager();
+    const std::pair<std::u16string, std::u16string> reports[] = {
+        {u"/bestell.txt", u"0: zu wenig Speicher."},  {u"/REKLAME.TXT", u"0: zu wenig Speicher."},
+        {u"/share.txt", u"2: Datei nicht gefunden."}, {u"/was_ist.neu", u"0: zu wenig Speicher."},
+        {u"/HANDBUCH.WRI", u"0: zu wenig Speicher."},
+    };
+    for (const auto& [file, words] : reports)
+        expected.push_back({t + file + u" kann nicht geöffnet werden! Fehler " + words, std::nullopt, 0x2010});
+    EXPECT_EQ(boxes_.shown, expected);
     EXPECT_TRUE(dialogs_.lastShown);
+}
+
+// Over an older installation the files are there from the start; the run that
+// replaces them, and may ask about each, is waited for all the same.
+TEST_F(Installation, WaitLastsUntilTheArchiverEndedThoughTheFilesAreThere) {
+    fs::create_directories(target());
+    for (const char* name : {"VIVIZE3.EXE", "ALRM.EXE"}) WriteFile(target() / name, "older");
+    archiver_.extractions = {};
+    archiver_.pollsWhileRunning = 5;
+    system_.onYield = [&] { EXPECT_FALSE(dialogs_.presetShownWith); };
+    Run();
+    EXPECT_EQ(system_.yields, 5);
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
+// A warning leaves the files unpacked; a failure (a damaged archive, say) is
+// reported with the status and the archives, and the installation stops there.
+TEST_F(Installation, ArchiverStatusAboveWarningIsReportedAndEndsTheInstallation) {
+    archiver_.status = 1;
+    Run();
+    EXPECT_TRUE(dialogs_.lastShown);
+
+    dialogs_.lastShown = false;
+    boxes_.shown.clear();
+    archiver_.status = 2;
+    Run();
+    const std::u16string archives = Utf16Of(disk().string()) + u"/*.LZH";
+    EXPECT_EQ(
+        boxes_.shown,
+        (std::vector<ShownBox>{{u"ZOK ist mit Status 2 beendet: " + archives + u" wurde nicht vollständig ausgepackt!",
+                                std::nullopt, 0x2010}}));
+    EXPECT_EQ(system_.beeps, 1);
+    EXPECT_FALSE(dialogs_.lastShown);
 }
 
 }  // namespace

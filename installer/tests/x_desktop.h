@@ -59,6 +59,16 @@ public:
         Run(arguments + keys);
     }
 
+    // Presses keys into whichever window has the keyboard.
+    static void PressKeys(const QStringList& keys) { Run(QStringList{"key", "--delay", "60"} + keys); }
+
+    static QString ActiveWindow() { return QString::number(Run({"getactivewindow"}).trimmed().toULongLong()); }
+
+    // The window manager's actions on the window: no minimise or maximise for a modal frame.
+    static QString AllowedActions(const QString& id) {
+        return RunTool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_ALLOWED_ACTIONS"});
+    }
+
     static void Type(const QString& id, const QString& text) {
         Activate(id);
         Run({"type", "--delay", "15", text});

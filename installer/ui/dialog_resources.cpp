@@ -1,5 +1,7 @@
 #include "dialog_resources.h"
 
+#include "window_styles.h"
+
 #include <desktop/message_box.h>
 
 namespace inskit {
@@ -38,10 +40,12 @@ constexpr desktop::ControlTemplate kLastControls[] = {
 
 }  // namespace
 
-const desktop::DialogTemplate kInputDialog = {u"", u"Helv", 8, 20, 24, 180, 64, kInputControls};
-const desktop::DialogTemplate kPresetDialog = {u"Voreinstellung", u"", 0, 78, 72, 164, 102, kPresetControls};
+const desktop::DialogTemplate kInputDialog = {kInputDialogStyle, u"", u"Helv", 8, 20, 24, 180, 64, kInputControls};
+const desktop::DialogTemplate kPresetDialog = {kPresetDialogStyle, u"Voreinstellung", u"", 0, 78, 72, 164, 102,
+                                               kPresetControls};
 const std::span<const ExtraControl> kPresetDialogExtras = kPresetExtras;
 // The caption "Untitled Dialog" is never shown: the style has no title bar.
-const desktop::DialogTemplate kLastDialog = {u"Untitled Dialog", u"", 0, 82, 51, 158, 76, kLastControls};
+const desktop::DialogTemplate kLastDialog = {kLastDialogStyle, u"Untitled Dialog", u"", 0, 82, 51, 158, 76,
+                                             kLastControls};
 
 }  // namespace inskit

@@ -17,8 +17,8 @@ constexpr auto kStartEvent = static_cast<QEvent::Type>(QEvent::User + InstallWin
 }  // namespace
 
 InstallWindow::InstallWindow(WindowSystem& windows, std::string moduleFileName)
-    : QWidget(nullptr, WindowFlagsOf(kMainWindowStyle)), system_(std::move(moduleFileName), windows), dialogs_(this),
-      archiver_(), boxes_(*this, archiver_), starter_(), progman_(windows, boxes_, system_),
+    : QWidget(nullptr, desktop::WindowFlagsOf(kMainWindowStyle)), system_(std::move(moduleFileName), windows),
+      dialogs_(this), archiver_(this), boxes_(*this, archiver_), starter_(), progman_(windows, boxes_, system_),
       sequence_({system_, dialogs_, boxes_, archiver_, starter_, progman_}) {
     system_.SetMainWindow(this);
     setWindowTitle(desktop::ToQString(kInstallerTitle));

@@ -22,6 +22,7 @@ public:
 
     InstallWindow(WindowSystem& windows, std::string moduleFileName);
     const ConsoleArchiver& Archiver() const { return archiver_; }
+    desktop::MessageBoxes& Boxes() { return boxes_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

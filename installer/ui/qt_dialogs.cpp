@@ -45,11 +45,8 @@ public:
 // Modal to the main window only: the archiver's console, a program of its own
 // on Windows, stays usable while a dialog is open.
 void ApplyStyle(QDialog& dialog, unsigned style) {
-    const QPoint position = dialog.pos();
-    dialog.setWindowFlags(WindowFlagsOf(style));
-    dialog.move(position);
     if (dialog.parentWidget() != nullptr) dialog.setWindowModality(Qt::WindowModal);
-    if ((style & WS_CAPTION) == WS_DLGFRAME) new DialogFrame(dialog);
+    if ((style & desktop::WS_CAPTION) == desktop::WS_DLGFRAME) new DialogFrame(dialog);
 }
 
 // Adds the radio buttons and the group box, and keeps the resource's tab order:

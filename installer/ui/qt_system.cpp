@@ -1,11 +1,11 @@
 #include "qt_system.h"
 
 #include "../platform/window_system.h"
+#include "../platform/xdg_directories.h"
 
 #include <QApplication>
 #include <QThread>
 #include <QWidget>
-#include <cstdlib>
 #include <filesystem>
 
 namespace inskit {
@@ -28,12 +28,7 @@ QtSystem::QtSystem(std::string moduleFileName, WindowSystem& windows)
 
 QtSystem::~QtSystem() { windows_.OnPost({}); }
 
-std::string QtSystem::WindowsDirectory() const {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && *data != '\0') return data;
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/share";
-}
+std::string QtSystem::WindowsDirectory() const { return DataHome(); }
 
 std::uint16_t QtSystem::GetVersion() const { return kReportedVersion; }
 

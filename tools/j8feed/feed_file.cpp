@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace j8feed {
@@ -43,7 +44,55 @@ std::optional<std::uint8_t> ReadKind(std::string_view word) {
     return std::nullopt;
 }
 
+// The length of the valid UTF-8 character at the start of `bytes`; 0 when none starts there.
+std::size_t CharacterLength(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // overlong
+        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+std::string Octal(unsigned char byte) {
+    return {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+            static_cast<char>('0' + (byte & 7))};
+}
+
 }  // namespace
+
+std::string Shown(std::string_view bytes) {
+    std::string shown;
+    while (!bytes.empty()) {
+        const auto byte = static_cast<unsigned char>(bytes.front());
+        const std::size_t length = CharacterLength(bytes);
+        if (byte == '\\')
+            shown += "\\\\";
+        else if (length == 0 || byte < 0x20 || byte == 0x7F)
+            shown += Octal(byte);
+        else
+            shown += bytes.substr(0, length);
+        bytes.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return shown;
+}
 
 std::variant<std::vector<Appointment>, FeedError> ReadFeed(std::istream& in, const std::string& fileName) {
     std::vector<Appointment> appointments;
@@ -52,17 +101,17 @@ std::variant<std::vector<Appointment>, FeedError> ReadFeed(std::istream& in, con
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         const auto fail = [&](const std::string& what) {
-            return FeedError{fileName + ":" + std::to_string(number) + ": " + what};
+            return FeedError{Shown(fileName) + ":" + std::to_string(number) + ": " + what};
         };
         const std::size_t timeEnd = std::min(line.find(' '), line.size());
         const std::string timeWord = line.substr(0, timeEnd);
         const auto time = ReadTime(timeWord);
-        if (!time) return fail("bad time '" + timeWord + "' (expected HH:MM from 00:00 to 23:59)");
+        if (!time) return fail("bad time '" + Shown(timeWord) + "' (expected HH:MM from 00:00 to 23:59)");
         if (timeEnd >= line.size()) return fail("kind missing after the time (expected W, A, WA or -)");
         const std::size_t kindEnd = std::min(line.find(' ', timeEnd + 1), line.size());
         const std::string kindWord = line.substr(timeEnd + 1, kindEnd - timeEnd - 1);
         const auto kind = ReadKind(kindWord);
-        if (!kind) return fail("bad kind '" + kindWord + "' (expected W, A, WA or -)");
+        if (!kind) return fail("bad kind '" + Shown(kindWord) + "' (expected W, A, WA or -)");
         const std::string text = kindEnd < line.size() ? line.substr(kindEnd + 1) : std::string();
         const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         const auto ansi = desktop::UnicodeToAnsi(unicode.toStdU16String());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,7 +17,12 @@ struct Appointment {
     std::string ansiText;  // code page 1252, at most 255 bytes
 };
 
-// "FILE:LINE: what is wrong"
+// A text for the terminal, as zok shows names: a control character or a byte
+// that is not part of a valid UTF-8 character is written as a backslash and
+// three octal digits ("\377"), a backslash as "\\".
+std::string Shown(std::string_view bytes);
+
+// "FILE:LINE: what is wrong", every piece of the file shown as Shown() does.
 struct FeedError {
     std::string message;
 };

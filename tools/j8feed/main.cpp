@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::string fileName = argv[1];
     std::ifstream in(fileName);
-    if (!in) return Fail("cannot read " + fileName + ": " + std::strerror(errno));
+    if (!in) return Fail("cannot read " + j8feed::Shown(fileName) + ": " + std::strerror(errno));
     const auto feed = j8feed::ReadFeed(in, fileName);
     if (const auto* error = std::get_if<j8feed::FeedError>(&feed)) return Fail(error->message);
     const auto& appointments = std::get<std::vector<j8feed::Appointment>>(feed);

@@ -49,6 +49,22 @@ TEST(ReadFeed, BadLinesNameFileAndLine) {
     }
 }
 
+// Bytes that would drive the terminal, or that are no character, are written
+// as octal escapes; valid characters stay as they are.
+TEST(ReadFeed, BadBytesOfABadLineAreEscapedInTheMessage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xFF\x1B[2J W x\n", "heute.txt:1: bad time '\\377\\033[2J'"},
+        {"07:05 \xC3\xA4\xC3\x7F\\ x\n", "heute.txt:1: bad kind '\xC3\xA4\\303\\177\\\\'"},
+        {"07:05 \xED\xA0\x80\xF4\x90\x80\x80 x\n", "heute.txt:1: bad kind '\\355\\240\\200\\364\\220\\200\\200'"},
+    };
+    for (const auto& [text, start] : cases) {
+        const auto feed = Read(text);
+        ASSERT_TRUE(std::holds_alternative<FeedError>(feed)) << text;
+        EXPECT_EQ(std::get<FeedError>(feed).message.rfind(start, 0), 0u) << std::get<FeedError>(feed).message;
+    }
+    EXPECT_EQ(Shown("h\xC3\xBCte\t\xE2\x82\xAC\xE2\x82"), "h\xC3\xBCte\\011\xE2\x82\xAC\\342\\202");
+}
+
 TEST(BuildBlock, RecordsOf260BytesTheLastMarked) {
     const auto block = BuildBlock({{1, 7, 5, "Zahnarzt"}, {2, 18, 30, std::string(255, 'y')}});
     ASSERT_EQ(block.size(), 520u);

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace inskit {
+namespace desktop {
 namespace {
 
 constexpr std::array<std::pair<unsigned, Qt::WindowType>, 5> kHints = {{
@@ -26,4 +26,4 @@ Qt::WindowFlags WindowFlagsOf(unsigned style) {
     return flags;
 }
 
-}  // namespace inskit
+}  // namespace desktop
