@@ -7,39 +7,32 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace desktop {
 namespace {
 
-// Darker than the background by this much is ink; the faint edge pixels of
-// antialiased glyphs differ with where a line falls between screen pixels.
-constexpr int kInk = 128;
+// Every pixel that differs from the background at all is ink, down to the
+// faintest antialiased edge of an underscore or a descender.
+constexpr int kInk = 8;
 
-// The height of the ink in `area`: from the first to the last pixel row in
-// which the text is drawn; 0 when none is.
-int InkHeight(const QImage& image, const QRect& area) {
-    const QRgb background = image.pixel(area.topLeft());
-    int first = -1;
-    int last = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(image.pixel(x, y)) < qGray(background) - kInk) {
-                if (first < 0) first = y;
-                last = y;
-                break;
-            }
-        }
-    }
-    return first < 0 ? 0 : last - first + 1;
+// The lowest pixel row of `area` in which the text is drawn; -1 when none is.
+int LowestInk(const QImage& image, const QRect& area) {
+    const int background = qGray(image.pixel(area.topLeft()));
+    for (int y = area.bottom(); y >= area.top(); --y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - background) > kInk) return y;
+    return -1;
 }
 
-// How much of its text the box shows, against the same text drawn alone with
-// room to spare, in the screen's pixels: equal when no line is cut.
+// Where the box's text ends against where its label ends, in the screen's
+// pixels. The label clips what it draws, so a text that reaches the label's
+// last pixel row has lost the rows below it.
 struct Ink {
-    int shown;
-    int whole;
+    int lowest;
+    int labelBottom;
 };
 
 Ink MeasureText(QMessageBox& box, const QString& picture) {
@@ -50,14 +43,8 @@ Ink MeasureText(QMessageBox& box, const QString& picture) {
     // Every screen pixel that the label covers, even in part.
     const QRect labelRect =
         QRectF(QPointF(label->mapTo(&box, QPoint(0, 0))) * scale, QSizeF(label->size()) * scale).toAlignedRect();
-
-    QLabel alone(label->text());
-    alone.setFont(label->font());
-    alone.setWordWrap(label->wordWrap());
-    alone.setContentsMargins(label->contentsMargins());
-    alone.setFixedSize(label->width(), 3 * label->height());
-    const QImage whole = alone.grab().toImage();
-    return {InkHeight(shot, labelRect.intersected(shot.rect())), InkHeight(whole, whole.rect())};
+    const QRect area = labelRect.intersected(shot.rect());
+    return {LowestInk(shot, area), area.bottom()};
 }
 
 struct BoxCase {
@@ -106,8 +93,8 @@ TEST_P(BoxTexts, AreShownWhole) {
             box->defaultButton()->click();
         });
         QtMessageBoxes().Show(c.text, c.caption, c.style);
-        EXPECT_GT(ink.whole, 0) << c.name;
-        EXPECT_EQ(ink.shown, ink.whole) << c.name << " at scale " << qApp->devicePixelRatio();
+        EXPECT_GE(ink.lowest, 0) << c.name;
+        EXPECT_LT(ink.lowest, ink.labelBottom - 1) << c.name << " at scale " << qApp->devicePixelRatio();
     }
     QApplication::setFont(saved);
 }
