@@ -34,7 +34,11 @@ inline constexpr const char* crc_not_supported = "CRC is not supported.";
 inline constexpr const char* cannot_assign_extension = "cannot assign extension.";
 inline constexpr const char* special_attribute = "special attribute";
 inline constexpr const char* empty_name = "no name to extract to.";
-// A FIFO, socket or device named with switch a: opening it could block for ever.
+// Extraction never follows a link beneath the base directory: it could lead outside.
+inline constexpr const char* path_meets_link = "a symbolic link is on its path.";
+inline constexpr const char* file_where_directory_goes = "a file stands where its directory must go.";
+// A FIFO, socket or device named with switch a, or as the archive or a response file:
+// opening it could block for ever.
 inline constexpr const char* not_regular_file = "not a regular file";
 inline constexpr const char* extra_data_warning = "WARNING: Extra data preceeding the first header.\n\n";
 inline constexpr const char* copying_back = "Copying TMP to ARC ... ";

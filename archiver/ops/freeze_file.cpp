@@ -52,8 +52,9 @@ std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
     if (workers < 2 || run.settings.sw(Switch::z) == 1) return nullptr;
     if (run.chosen_method == -1) choose_method(run);
     if (run.chosen_method <= 0) return nullptr;
-    return std::make_unique<FreezeAhead>(static_cast<unsigned>(run.chosen_method), workers,
-                                         directory_part(run.state.temporary_name));
+    const OwnTemporary& archive = run.state.temporary_file;
+    return std::make_unique<FreezeAhead>(static_cast<unsigned>(run.chosen_method), workers, archive.directory(),
+                                         archive.shown_directory());
 }
 
 void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
@@ -72,7 +73,7 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
 
     header.full_name = stored_name;
     header.name_part = name_part_of(stored_name);
-    if (!file.open_regular(path)) fatal_error(Failure::no_file_found, path);
+    if (file.open_read(path) != FileStream::Opened::file) fatal_error(Failure::no_file_found, path);
     std::uint64_t size = file.size();
     if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
     if (run.chosen_method == -1) choose_method(run);
