@@ -76,13 +76,18 @@ void ProgressState::end_item(std::string_view final_word) const {
         print_message("\r%-8s \n", word.c_str());
 }
 
-void ProgressState::skip_item(std::string_view reason, std::string_view stored_name, std::string_view name_part,
+void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
                               std::string_view alternative_name) {
+    status_.raise(reason.status());
     if (settings_.sw(Switch::n) == 2) return;
     begin_item("Skipped", stored_name, name_part, alternative_name);
     start_indicator(false, false, 0, 13);
-    std::string text(reason);
-    print_message(": %s\n", text.c_str());
+    print_message(": %s\n", reason.text());
+}
+
+void ProgressState::refuse_item(SkipReason reason) {
+    status_.raise(reason.status());
+    print_message(" : %s\n", reason.text());
 }
 
 void ProgressState::item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part) {

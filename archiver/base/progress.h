@@ -3,14 +3,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_status.h"
 #include "base/settings.h"
+#include "base/skip.h"
 
 namespace zok {
 
 // The per-item console line: verb, name and the row of dots overwritten by ticks.
 class ProgressState {
 public:
-    explicit ProgressState(const Settings& settings) : settings_(settings) {}
+    // A skip that reports a failure raises `status`.
+    ProgressState(const Settings& settings, RunStatus& status) : settings_(settings), status_(status) {}
 
     void reset_item_counters() {
         item_number_ = 0;
@@ -28,14 +31,17 @@ public:
     void reset_ticks();
     void indicator_tick(char c);
     void end_item(std::string_view final_word) const;
-    void skip_item(std::string_view reason, std::string_view stored_name, std::string_view name_part,
+    void skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
                    std::string_view alternative_name = {});
+    // The reason an item whose line is out already was left out, as " : reason" on that line.
+    void refuse_item(SkipReason reason);
     void item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part);
 
 private:
     static constexpr std::uint32_t never = 0xFFFFFFFF;
 
     const Settings& settings_;
+    RunStatus& status_;
     std::string verb_;
     std::string name_;
     std::uint16_t width_ = 57;

@@ -113,7 +113,7 @@ private:
         const char* env = std::getenv("ZOK");
         if (env == nullptr) env = std::getenv("ZOKER");
         if (env != nullptr) environment_text_ = env;
-        if (!is_terminal(0)) {
+        if (holds_a_list(0)) {
             settings_.names_from_file = true;
             name_stream_ = std::make_unique<WordStream>(stdin);
         }
@@ -294,7 +294,7 @@ int run_program(int argc, char** argv) {
         CommandLine(settings, argc, argv).gather();
         run = std::make_unique<Run>(std::move(settings));
         run_archives(*run);
-        status = run->exit_status;
+        status = run->status.value();
     } catch (const ExitRequest& request) {
         status = request.status;
     } catch (const FatalError& error) {

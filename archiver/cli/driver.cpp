@@ -251,7 +251,8 @@ void run_archives(Run& run) {
             authentic = process_archive(run) || authentic;
         }
     }
-    if (settings.command != 'L' && !authentic && run.selection.report_unmatched_patterns()) run.exit_status = 1;
+    if (settings.command != 'L' && !authentic && run.selection.report_unmatched_patterns())
+        run.status.raise(ExitStatus::warning);
 }
 
 bool process_archive(Run& run) {

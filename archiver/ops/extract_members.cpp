@@ -76,14 +76,11 @@ bool settle_target(Run& run, TargetPlace& place) {
     }
     switch (decision.action) {
     case TargetAction::skip:
-        if (decision.failure)
-            skip_failed_member(run, decision.skip_reason, place.shown);
-        else if (decision.skip_reason != nullptr)
-            run.progress.skip_item(decision.skip_reason, header.full_name, header.name(), place.shown);
+        if (decision.skip) run.progress.skip_item(*decision.skip, header.full_name, header.name(), place.shown);
         return false;
     case TargetAction::rename:
         if (find_free_extension(place)) return true;
-        run.progress.skip_item(msg::cannot_assign_extension, header.full_name, header.name(), place.shown);
+        run.progress.skip_item(Skip::cannot_assign_extension, header.full_name, header.name(), place.shown);
         return false;
     default:
         if (decision.clear_attributes) place.directory->set_attributes(place.name, attr::archive);
@@ -121,7 +118,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
     RunState& state = run.state;
     const std::string& stored = header.full_name;
     if ((header.attribute & (attr::hidden | attr::system)) != 0 && settings.sw(Switch::a) == 0) {
-        run.progress.skip_item(msg::special_attribute, stored, header.name());
+        run.progress.skip_item(Skip::special_attribute, stored, header.name());
         return std::nullopt;
     }
     // Long names are kept; the name never leads outside the base directory.
@@ -134,7 +131,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
         return std::nullopt;
     }
     if (name.empty()) {
-        run.progress.skip_item(msg::empty_name, stored, header.name());
+        run.progress.skip_item(Skip::empty_name, stored, header.name());
         return std::nullopt;
     }
     state.target_name = target;
@@ -148,7 +145,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
     if (!output.restored_ahead) {
         // The old file stays until the new one is complete, so the new one needs all its room.
         if (place->directory->free_space() < header.original_size) {
-            run.progress.skip_item(msg::disk_full, stored, header.name(), target);
+            run.progress.skip_item(Skip::disk_full, stored, header.name(), target);
             return std::nullopt;
         }
         if (!state.extract.create_temporary(state.extract_temporary, place->directory, directory_part(target), ".TMP",
@@ -170,7 +167,7 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
     switch (run.settings.command) {
     case 'T': {
         if (header.level < 0) {
-            run.progress.skip_item(msg::crc_not_supported, header.full_name, header.name());
+            run.progress.skip_item(Skip::crc_not_supported, header.full_name, header.name());
             return std::nullopt;
         }
         run.progress.begin_item("Testing", header.full_name, header.name());
@@ -242,7 +239,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
 // E asks whether the damaged file goes; every command asks whether to go on.
 void after_crc_error(Run& run, const MemberOutput& output) {
     const Settings& settings = run.settings;
-    run.exit_status = 1;
+    run.status.raise(ExitStatus::warning);
     print_message("\rCRC err\n");
     if (settings.command == 'E') {
         bool remove = settings.sw(Switch::m) != 0;
@@ -286,7 +283,7 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
     MemberHeader& header = run.header;
     std::optional<unsigned> method = find_method(header.method_id());
     if (!method) {
-        run.progress.skip_item(msg::unknown_method, header.full_name, header.name());
+        run.progress.skip_item(Skip::unknown_method, header.full_name, header.name());
         return;
     }
     std::optional<MemberOutput> output = open_output(run, base_directory, ahead);

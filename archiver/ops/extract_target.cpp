@@ -52,11 +52,6 @@ bool make_base_directories(const std::string& base, DirectoryMaker& maker) {
 
 }  // namespace
 
-void skip_failed_member(Run& run, const char* reason, const std::string& target) {
-    run.progress.skip_item(reason, run.header.full_name, run.header.name(), target);
-    run.exit_status = std::max(run.exit_status, 1);
-}
-
 std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const std::string& name) {
     const std::string shown = base + name;
     DirectoryMaker maker(run, shown);
@@ -77,11 +72,11 @@ std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const
             next = directory->open_beneath(component, how);
         }
         if (how == Beneath::link) {
-            skip_failed_member(run, msg::path_meets_link, shown);
+            run.progress.skip_item(Skip::path_meets_link, run.header.full_name, run.header.name(), shown);
             return std::nullopt;
         }
         if (next == nullptr) {
-            skip_failed_member(run, msg::file_where_directory_goes, shown);
+            run.progress.skip_item(Skip::file_where_directory_goes, run.header.full_name, run.header.name(), shown);
             return std::nullopt;
         }
         directory = std::move(next);

@@ -29,7 +29,4 @@ std::shared_ptr<DirectoryHandle> existing_directory_of(const std::string& base, 
 // Gives the target the first free numbered extension (".000" to ".999"); false when all are taken.
 bool find_free_extension(TargetPlace& place);
 
-// A member that cannot be done: its Skipped line, and the run ends with at least 1.
-void skip_failed_member(Run& run, const char* reason, const std::string& target);
-
 }  // namespace zok

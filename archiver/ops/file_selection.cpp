@@ -102,11 +102,13 @@ void FileSelection::collect_files() {
         default:
             break;
         }
-        match_count_of(p) = search(path, file_pattern, stored_start);
+        bool named = p.pattern.substr(p.name_part).find_first_of("*?+") == std::string::npos;
+        match_count_of(p) = search(path, file_pattern, stored_start, named);
     }
 }
 
-std::uint64_t FileSelection::search(std::string& path, const std::string& file_pattern, std::size_t stored_start) {
+std::uint64_t FileSelection::search(std::string& path, const std::string& file_pattern, std::size_t stored_start,
+                                    bool named) {
     std::uint64_t found = 0;
     std::string directory = directory_part(path);
     bool any_attributes = settings_.sw(Switch::a) != 0;
@@ -117,7 +119,7 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             if (settings_.sw(Switch::r) == 0 || e.name[0] == '.' || e.is_link_to_directory) continue;
             std::string inner = directory + e.name + "/*.*";
             if (inner.size() >= PATH_MAX) fatal_error(Failure::path_too_long, inner);
-            found += search(inner, file_pattern, stored_start);
+            found += search(inner, file_pattern, stored_start, false);
             continue;
         }
         if (!file_pattern.empty() && !selects_fully(file_pattern, e.name, ignore_case())) continue;
@@ -126,7 +128,7 @@ std::uint64_t FileSelection::search(std::string& path, const std::string& file_p
             std::string full = directory + e.name;
             std::string_view shown =
                 settings_.sw(Switch::x) != 0 ? std::string_view(full).substr(stored_start) : e.name;
-            progress_.skip_item(msg::not_regular_file, shown, e.name);
+            progress_.skip_item(named ? Skip::not_regular_file : Skip::not_regular_met, shown, e.name);
             ++found;  // met and reported: the name is not unmatched
             continue;
         }

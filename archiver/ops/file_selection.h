@@ -56,7 +56,8 @@ public:
     std::vector<CandidateFile>& candidates() { return candidates_; }
 
 private:
-    std::uint64_t search(std::string& path, const std::string& file_pattern, std::size_t stored_start);
+    // `named`: the name part was typed without wildcards, so what it finds was asked for.
+    std::uint64_t search(std::string& path, const std::string& file_pattern, std::size_t stored_start, bool named);
     bool ignore_case() const { return settings_.sw(Switch::i) == 0; }
     const NamePattern* selecting_pattern(std::string_view full_name, std::size_t name_part) const;
     std::uint64_t& match_count_of(const NamePattern& pattern);

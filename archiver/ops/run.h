@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 #include "base/progress.h"
+#include "base/run_status.h"
 #include "base/settings.h"
 #include "codec/codec.h"
 #include "codec/crc16.h"
@@ -37,16 +38,16 @@ struct Run {
     explicit Run(Settings given) : settings(std::move(given)) {}
 
     const Settings settings;
+    RunStatus status;
     RunState state;
     MemberHeader header;
     TimeZone zone = TimeZone::from_environment();
-    ProgressState progress{settings};
+    ProgressState progress{settings, status};
     FileSelection selection{settings, progress, zone};
     Crc16 crc;
     Codec codec;
     std::int32_t newest_member_time = 0;
     int chosen_method = -1;  // the method of every compressed member of the run, once chosen
-    int exit_status = 0;     // 1 once a pattern selected nothing or a member failed its CRC
 };
 
 // Thrown to end the run at once with a status and no message (help text, "N" to a question).

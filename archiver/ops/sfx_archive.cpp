@@ -97,7 +97,7 @@ unsigned copy_member_to_sfx(Run& run) {
     }
     run.progress.item_done("Extract", header.full_name, header.name());
     if (!stub_can_decode(header.method_id())) {
-        print_message(" : %s\n", msg::unknown_method);
+        run.progress.refuse_item(Skip::unknown_method);
         return 0;
     }
     header.level = 0;
@@ -131,9 +131,15 @@ void finish_sfx(Run& run, const std::string& base_directory) {
     if ((existing->attribute & (attr::read_only | attr::directory)) != 0) fatal_error(Failure::read_only, path);
 }
 
-unsigned MakeSfx::member(Run& run, const std::string* match) { return match != nullptr ? copy_member_to_sfx(run) : 0; }
+unsigned MakeSfx::member(Run& run, const std::string* match) {
+    unsigned copied = match != nullptr ? copy_member_to_sfx(run) : 0;
+    copied_ += copied;
+    return copied;
+}
 
 unsigned MakeSfx::after_members(Run& run) {
+    // Every selected member was refused: there is no program to write.
+    if (copied_ == 0) run.status.raise(ExitStatus::fatal);
     // The base directory in force at the end of the command line.
     finish_sfx(run, run.settings.patterns.back().base_directory);
     return 0;

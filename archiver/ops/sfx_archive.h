@@ -23,6 +23,9 @@ public:
     void before_members(Run& run) override { write_sfx_stub(run); }
     unsigned member(Run& run, const std::string* match) override;
     unsigned after_members(Run& run) override;
+
+private:
+    unsigned copied_ = 0;
 };
 
 }  // namespace zok

@@ -1,6 +1,5 @@
 #include "ops/target_decision.h"
 
-#include "base/messages.h"
 #include "format/file_time.h"
 #include "system/files.h"
 
@@ -14,21 +13,21 @@ TargetDecision decide_target(const EntryInfo& existing, const MemberHeader& head
                         dos_resolution(existing.mtime, zone) >= header.time;
     switch (settings.sw(Switch::m)) {
     case 2:
-        return {.action = TargetAction::rename};
+        return {TargetAction::rename, std::nullopt, false};
     case 1:
-        if (newer_exists) return {.action = TargetAction::skip, .skip_reason = msg::newer_exists};
+        if (newer_exists) return {TargetAction::skip, Skip::newer_exists, false};
         break;
     default:
-        if (newer_exists) return {.action = TargetAction::skip, .skip_reason = msg::newer_exists};
-        if (!overwrite_answer) return {.action = TargetAction::ask};
-        if (!*overwrite_answer) return {.action = TargetAction::skip};
+        if (newer_exists) return {TargetAction::skip, Skip::newer_exists, false};
+        if (!overwrite_answer) return {TargetAction::ask, std::nullopt, false};
+        if (!*overwrite_answer) return {TargetAction::skip, std::nullopt, false};
     }
     if ((existing.attribute & attr::read_only) != 0 && existing.attribute != header.attribute &&
         settings.sw(Switch::a) == 0)
-        return {.action = TargetAction::skip, .skip_reason = msg::read_only, .failure = true};
-    if (existing.kind == EntryKind::directory)
-        return {.action = TargetAction::skip, .skip_reason = msg::directory_exists, .failure = true};
-    return {.clear_attributes = (existing.attribute & (attr::read_only | attr::hidden | attr::system)) != 0};
+        return {TargetAction::skip, Skip::read_only, false};
+    if (existing.kind == EntryKind::directory) return {TargetAction::skip, Skip::directory_exists, false};
+    bool in_the_way = (existing.attribute & (attr::read_only | attr::hidden | attr::system)) != 0;
+    return {TargetAction::write, std::nullopt, in_the_way};
 }
 
 }  // namespace zok

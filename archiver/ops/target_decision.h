@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "base/settings.h"
+#include "base/skip.h"
 #include "format/member_header.h"
 #include "format/time_stamp.h"
 #include "system/directory_handle.h"
@@ -14,9 +15,8 @@ enum class TargetAction { write, skip, rename, ask };
 
 struct TargetDecision {
     TargetAction action = TargetAction::write;
-    const char* skip_reason = nullptr;  // the Skipped line; none for a skip the user chose
-    bool failure = false;               // the skip is a failure, not a policy
-    bool clear_attributes = false;      // the entry loses its read-only, hidden and system bits first
+    std::optional<Skip> skip;       // the Skipped line; none for a skip the user chose
+    bool clear_attributes = false;  // the entry loses its read-only, hidden and system bits first
 };
 
 // What becomes of a member whose target name holds `existing`, as the switches and the time

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/messages.h"
 #include "format/copy.h"
 #include "format/file_time.h"
 #include "ops/freeze_file.h"
@@ -118,7 +117,7 @@ unsigned FreshenMembers::member(Run& run, const std::string* match) {
     if (match == nullptr) return keep_member(run);
     FileOnDisk file = file_for_member(run, run.header, *match);
     if (file.freshening == Freshening::not_regular)
-        run.progress.skip_item(msg::not_regular_file, run.header.full_name, run.header.name());
+        run.progress.skip_item(Skip::not_regular_file, run.header.full_name, run.header.name());
     if (file.freshening != Freshening::newer) return keep_member(run);
     std::string stored_name = run.header.full_name;
     freeze_file(run, file.path, stored_name, ahead_);

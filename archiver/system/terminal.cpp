@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,6 +83,12 @@ char ask_yes_no() {
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+bool holds_a_list(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode);
+}
 
 void install_break_handling() {
     struct sigaction action {};

@@ -13,6 +13,10 @@ char ask_yes_no();
 
 bool is_terminal(int fd);
 
+// A pipe, FIFO, socket or regular file: something that can hold a list of names. A terminal
+// or another character device (/dev/null, what cron gives) holds none.
+bool holds_a_list(int fd);
+
 // SIGINT, SIGTERM and SIGHUP only raise the break flag.
 void install_break_handling();
 

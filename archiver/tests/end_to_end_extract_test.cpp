@@ -184,7 +184,7 @@ TEST(Extract, ANameThatEndsUpEmptyIsSkipped) {
     auto dir = scratch_directory("emptyname");
     put_archive(dir, {{.name = "C:", .level = 2}, {.name = "B.TXT"}});
     ZokResult r = run_zok({.args = {"e", "arc"}, .cwd = dir});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("Skipped  C:           : no name to extract to.\n"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir / "B.TXT"));
 }

@@ -52,10 +52,12 @@ TEST(NameStream, EmptyStreamNamesNothingForReadOnlyCommands) {
         {{"t", "arc"}, true, "", 0, "Test OK"},
         {{"p", "arc"}, true, "", 0, "some text"},
         {{"e", "arc"}, true, "", 0, "Melted"},
-        {{"a", "arc"}, true, "", 2, "\nNo file name\n"},
+        {{"a", "arc"}, false, "", 2, "\nNo file name\n"},
         {{"u", "arc"}, false, "", 2, "\nNo file name\n"},
-        {{"m", "arc"}, true, "", 2, "\nNo file name\n"},
-        {{"f", "arc"}, true, "", 2, "\nNo file name\n"},
+        {{"m", "arc"}, false, "", 2, "\nNo file name\n"},
+        {{"f", "arc"}, false, "", 2, "\nNo file name\n"},
+        {{"d", "arc"}, false, "", 2, "\nNo file name\n"},
+        // /dev/null is no stream of names: D names nothing, as on the terminal.
         {{"d", "arc"}, true, "", 2, "\nNo file name\n"},
         // A stream that held a word (here the archive name) is a stream of names.
         {{"l"}, false, "arc\n", 2, "\nNo file name\n"},
@@ -92,7 +94,7 @@ TEST(NotRegular, FifoSocketAndDeviceAreSkippedWithSwitchA) {
     write_file(dir / "n.txt", "n\n");
     ZokResult r = run_zok({.args = {"a", "-a", "at", "ff", "sock", "/dev/null", "n.txt"}, .cwd = dir});
     ASSERT_NE(r.status, killed) << "zok blocked: " << r.err;
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "named, so a failure: " << r.err;
     for (const char* name : {"ff          ", "sock        ", "null        "})
         EXPECT_NE(r.err.find(std::string("Skipped  ") + name + " : not a regular file\n"), std::string::npos)
             << name << r.err;
@@ -108,6 +110,7 @@ TEST(NotRegular, FifoSocketAndDeviceAreSkippedWithSwitchA) {
     ASSERT_EQ(::mkfifo((dir / "tree" / "pipe").c_str(), 0644), 0);
     ZokResult tree = run_zok({.args = {"a", "-rax", "at", "tree/"}, .cwd = dir});
     ASSERT_NE(tree.status, killed);
+    EXPECT_EQ(tree.status, 0) << "met, so left out by choice: " << tree.err;
     EXPECT_NE(tree.err.find("Skipped  pipe         : not a regular file\n"), std::string::npos) << tree.err;
     write_file(dir / "ff2", "regular for now\n");
     ASSERT_EQ(run_zok({.args = {"a", "at", "ff2"}, .cwd = dir}).status, 0);
@@ -115,6 +118,7 @@ TEST(NotRegular, FifoSocketAndDeviceAreSkippedWithSwitchA) {
     ASSERT_EQ(::mkfifo((dir / "ff2").c_str(), 0644), 0);
     ZokResult fresh = run_zok({.args = {"f", "-a", "-c", "at", "ff2"}, .cwd = dir});
     ASSERT_NE(fresh.status, killed);
+    EXPECT_EQ(fresh.status, 1);
     EXPECT_NE(fresh.err.find("Skipped  ff2          : not a regular file\n"), std::string::npos) << fresh.err;
     EXPECT_EQ(run_zok({.args = {"p", "at", "ff2"}, .cwd = dir}).out, "\r\n<< ff2 >>\r\n\r\nregular for now\n");
 }

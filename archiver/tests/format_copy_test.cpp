@@ -30,7 +30,8 @@ TEST(CopyBytes, CopiesThroughTheCrcWithOneTickPerBlock) {
         MemoryArchive source(data);
         std::string path = testing::TempDir() + "format_copy_bytes.out";
         Settings settings;
-        ProgressState progress(settings);
+        RunStatus status;
+        ProgressState progress(settings, status);
         Crc16 crc;
         crc.add_byte(0x55);  // the copy starts its own CRC
         testing::internal::CaptureStderr();

@@ -84,7 +84,8 @@ TEST(MemberNames, ExtractionKeepsLongNamesAndStaysBelowTheBase) {
 class Selection : public ::testing::Test {
 protected:
     Settings settings;
-    ProgressState progress{settings};
+    RunStatus status;
+    ProgressState progress{settings, status};
     TimeZone zone;
     FileSelection selection{settings, progress, zone};
 

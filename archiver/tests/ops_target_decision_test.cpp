@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "base/messages.h"
 #include "ops/target_decision.h"
 
 namespace zok {
@@ -16,8 +15,7 @@ struct DecisionCase {
     std::uint8_t m, c, a;
     std::optional<bool> answer;
     TargetAction action;
-    const char* reason;
-    bool failure;
+    std::optional<Skip> skip;
     bool clear_attributes;
 };
 
@@ -25,41 +23,19 @@ TEST(TargetDecision, FollowsTheSwitchesTimesAndAttributes) {
     const std::int64_t older = member_time - 10;
     const std::int64_t newer = member_time + 10;
     const DecisionCase cases[] = {
-        {"nothing there", EntryKind::missing, 0, 0, 0, 0, 0, {}, TargetAction::write, nullptr, false, false},
-        {"older, m0 asks", EntryKind::file, older, 0x20, 0, 0, 0, {}, TargetAction::ask, nullptr, false, false},
-        {"older, m0, yes", EntryKind::file, older, 0x20, 0, 0, 0, true, TargetAction::write, nullptr, false, false},
-        {"older, m0, no", EntryKind::file, older, 0x20, 0, 0, 0, false, TargetAction::skip, nullptr, false, false},
-        {"same, m0",
-         EntryKind::file,
-         member_time,
-         0x20,
-         0,
-         0,
-         0,
-         {},
-         TargetAction::skip,
-         msg::newer_exists,
-         false,
-         false},
-        {"newer, m1", EntryKind::file, newer, 0x20, 1, 0, 0, {}, TargetAction::skip, msg::newer_exists, false, false},
-        {"newer, m1 c", EntryKind::file, newer, 0x20, 1, 1, 0, {}, TargetAction::write, nullptr, false, false},
-        {"older, m1", EntryKind::file, older, 0x20, 1, 0, 0, {}, TargetAction::write, nullptr, false, false},
-        {"newer, m2", EntryKind::file, newer, 0x20, 2, 0, 0, {}, TargetAction::rename, nullptr, false, false},
-        {"read-only", EntryKind::file, older, 0x21, 1, 0, 0, {}, TargetAction::skip, msg::read_only, true, false},
-        {"read-only, a", EntryKind::file, older, 0x21, 1, 0, 1, {}, TargetAction::write, nullptr, false, true},
-        {"read-only as the member",
-         EntryKind::file,
-         older,
-         0x21,
-         1,
-         0,
-         0,
-         {},
-         TargetAction::write,
-         nullptr,
-         false,
-         true},
-        {"hidden", EntryKind::file, older, 0x22, 1, 0, 0, {}, TargetAction::write, nullptr, false, true},
+        {"nothing there", EntryKind::missing, 0, 0, 0, 0, 0, {}, TargetAction::write, {}, false},
+        {"older, m0 asks", EntryKind::file, older, 0x20, 0, 0, 0, {}, TargetAction::ask, {}, false},
+        {"older, m0, yes", EntryKind::file, older, 0x20, 0, 0, 0, true, TargetAction::write, {}, false},
+        {"older, m0, no", EntryKind::file, older, 0x20, 0, 0, 0, false, TargetAction::skip, {}, false},
+        {"same, m0", EntryKind::file, member_time, 0x20, 0, 0, 0, {}, TargetAction::skip, Skip::newer_exists, false},
+        {"newer, m1", EntryKind::file, newer, 0x20, 1, 0, 0, {}, TargetAction::skip, Skip::newer_exists, false},
+        {"newer, m1 c", EntryKind::file, newer, 0x20, 1, 1, 0, {}, TargetAction::write, {}, false},
+        {"older, m1", EntryKind::file, older, 0x20, 1, 0, 0, {}, TargetAction::write, {}, false},
+        {"newer, m2", EntryKind::file, newer, 0x20, 2, 0, 0, {}, TargetAction::rename, {}, false},
+        {"read-only", EntryKind::file, older, 0x21, 1, 0, 0, {}, TargetAction::skip, Skip::read_only, false},
+        {"read-only, a", EntryKind::file, older, 0x21, 1, 0, 1, {}, TargetAction::write, {}, true},
+        {"read-only as the member", EntryKind::file, older, 0x21, 1, 0, 0, {}, TargetAction::write, {}, true},
+        {"hidden", EntryKind::file, older, 0x22, 1, 0, 0, {}, TargetAction::write, {}, true},
         {"directory",
          EntryKind::directory,
          older,
@@ -69,11 +45,10 @@ TEST(TargetDecision, FollowsTheSwitchesTimesAndAttributes) {
          0,
          {},
          TargetAction::skip,
-         msg::directory_exists,
-         true,
+         Skip::directory_exists,
          false},
-        {"link, newer", EntryKind::link, newer, 0x20, 1, 0, 0, {}, TargetAction::write, nullptr, false, false},
-        {"link, m2", EntryKind::link, newer, 0x20, 2, 0, 0, {}, TargetAction::rename, nullptr, false, false},
+        {"link, newer", EntryKind::link, newer, 0x20, 1, 0, 0, {}, TargetAction::write, {}, false},
+        {"link, m2", EntryKind::link, newer, 0x20, 2, 0, 0, {}, TargetAction::rename, {}, false},
     };
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,8 +62,7 @@ TEST(TargetDecision, FollowsTheSwitchesTimesAndAttributes) {
         EntryInfo existing{c.kind, c.existing_attribute, c.existing_time};
         TargetDecision decision = decide_target(existing, header, settings, TimeZone{}, c.answer);
         EXPECT_EQ(decision.action, c.action);
-        EXPECT_EQ(decision.skip_reason, c.reason);
-        EXPECT_EQ(decision.failure, c.failure);
+        EXPECT_EQ(decision.skip, c.skip);
         EXPECT_EQ(decision.clear_attributes, c.clear_attributes);
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+namespace zok {
+
+// How a run ends, in rising order of trouble.
+enum class ExitStatus : std::uint8_t {
+    done = 0,
+    warning = 1,           // something was left undone or a name selected nothing
+    fatal = 2,             // the run stopped, or a member's data were damaged
+    copy_back_failed = 3,  // the new archive was left in the work directory
+};
+
+// The run's exit status: the worst that happened on the way.
+class RunStatus {
+public:
+    void raise(ExitStatus status) { worst_ = std::max(worst_, status); }
+    int value() const { return static_cast<int>(worst_); }
+
+private:
+    ExitStatus worst_ = ExitStatus::done;
+};
+
+}  // namespace zok

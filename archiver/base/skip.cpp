@@ -1,0 +1,68 @@
+#include "base/skip.h"
+
+#include <cstring>
+
+#include "base/messages.h"
+
+namespace zok {
+
+const char* SkipReason::text() const {
+    switch (kind) {
+    case Skip::newer_exists:
+        return msg::newer_exists;
+    case Skip::special_attribute:
+        return msg::special_attribute;
+    case Skip::not_regular_met:
+    case Skip::not_regular_file:
+        return msg::not_regular_file;
+    case Skip::unknown_method:
+        return msg::unknown_method;
+    case Skip::crc_not_supported:
+        return msg::crc_not_supported;
+    case Skip::read_only:
+        return msg::read_only;
+    case Skip::directory_exists:
+        return msg::directory_exists;
+    case Skip::cannot_assign_extension:
+        return msg::cannot_assign_extension;
+    case Skip::disk_full:
+        return msg::disk_full;
+    case Skip::empty_name:
+        return msg::empty_name;
+    case Skip::cannot_read:
+        return std::strerror(system_error);
+    case Skip::path_meets_link:
+        return msg::path_meets_link;
+    case Skip::file_where_directory_goes:
+        return msg::file_where_directory_goes;
+    case Skip::broken_data:
+        return msg::broken_archive;
+    }
+    return "";
+}
+
+ExitStatus SkipReason::status() const {
+    switch (kind) {
+    case Skip::newer_exists:
+    case Skip::special_attribute:
+    case Skip::not_regular_met:
+        return ExitStatus::done;
+    case Skip::unknown_method:
+    case Skip::crc_not_supported:
+    case Skip::read_only:
+    case Skip::directory_exists:
+    case Skip::cannot_assign_extension:
+    case Skip::disk_full:
+    case Skip::empty_name:
+    case Skip::not_regular_file:
+    case Skip::cannot_read:
+    case Skip::path_meets_link:
+    case Skip::file_where_directory_goes:
+        return ExitStatus::warning;
+    case Skip::broken_data:
+        return ExitStatus::fatal;
+    }
+    return ExitStatus::fatal;
+}
+
+}  // namespace zok
