@@ -3,7 +3,6 @@
 // write beside its archive makes nothing anywhere.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,37 +26,6 @@ std::string text(std::size_t n, unsigned seed) {
     while (out.size() < n) out += "line " + std::to_string(random() % 9000) + " of " + std::to_string(seed) + "\n";
     out.resize(n);
     return out;
-}
-
-// zok with no terminal, standard input from /dev/null, under `prefix` (another user, say).
-pid_t start_zok(const std::vector<std::string>& prefix, const std::vector<std::string>& args, const fs::path& cwd,
-                const fs::path& messages) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        int in = ::open("/dev/null", O_RDONLY);
-        int out = ::open("/dev/null", O_WRONLY);
-        int err = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        for (const char* var : {"ZOK", "ZOKER", "TMP", "TZ"}) ::unsetenv(var);
-        std::vector<std::string> words = prefix;
-        words.push_back(ZOK_BINARY);
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-int wait_for(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool ended(pid_t child, int& status) {
@@ -103,7 +71,7 @@ TEST(Leftovers, KilledRunsLeaveNothingOnceTheNextRunHasBeen) {
         for (std::size_t i = 0; i < command.inputs.size(); ++i)
             if (!fs::exists(dir / command.inputs[i]))
                 write_file(dir / command.inputs[i], text(2u << 20, static_cast<unsigned>(100 + i)));
-        pid_t child = start_zok({}, command.args, dir, dir / "killed.messages");
+        pid_t child = start_zok(command.args, dir, dir / "killed.messages");
         // Killed once it has made a temporary, a little later or at once.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int status = 0;
@@ -171,7 +139,7 @@ TEST(Leftovers, AnUpdateBesideAnArchiveItCannotWriteMakesNothing) {
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     for (const char* archive : {"../ro/arc", "../ro/new"}) {
         SCOPED_TRACE(archive);
-        pid_t child = start_zok(as_unprivileged_user(), {"a", archive, "NEW.TXT"}, dir / "here", dir / "messages");
+        pid_t child = start_zok({"a", archive, "NEW.TXT"}, dir / "here", dir / "messages", as_unprivileged_user());
         EXPECT_EQ(wait_for(child), 2);
         std::string expected = std::string("\nCan't create file : '") + archive + ".LZH'\n";
         EXPECT_EQ(file_text(dir / "messages"), expected);
