@@ -1,3 +1,4 @@
+#include "help_and_version.h"
 #include "platform/window_system.h"
 #include "progman/program_manager.h"
 #include "ui/install_window.h"
@@ -5,8 +6,21 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: DISK/INSKIT.EXE\n"
+    "       inskit [--help | --version]\n"
+    "Installs the J8 calendar package from the distribution disk it is started from (a\n"
+    "directory with INSKIT.EXE, ZOK.EXE and the package's archives): unpacks it with zok\n"
+    "into a program directory and adds the menu group \"J8\".\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = desktop::AnswerHelpOrVersion(argc, argv, "inskit", kUsage)) return *status;
     // Our own name first: the disk may be changed while we run.
     std::string moduleFileName = inskit::RunningProgramFile();
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "alarm_constants.h"
 #include "alarm_window.h"
 #include "child_reaper.h"
+#include "help_and_version.h"
 #include "message_endpoint.h"
 #include "program_start.h"
 #include "qt_message_boxes.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,6 +30,11 @@ std::unique_ptr<desktop::MessageBoxes> MakeMessageBoxes() {
 // has (the installer unpacks it as ALRM.EXE): desktop entries match it.
 char desktopName[] = "alrm";
 
+constexpr std::string_view kUsage =
+    "Usage: alrm [--help | --version]\n"
+    "Opens the alarm clock \"Wecker\" with today's appointments and rings or starts a program\n"
+    "at each one's time. The calendar program, or j8feed, hands the appointments over.\n";
+
 // X takes the instance part of WM_CLASS from -name, else from the file name.
 std::vector<char*> WithInstanceName(int argc, char** argv) {
     static char nameOption[] = "-name";
@@ -41,6 +48,7 @@ std::vector<char*> WithInstanceName(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = desktop::AnswerHelpOrVersion(argc, argv, desktopName, kUsage)) return *status;
     std::vector<char*> arguments = WithInstanceName(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     QApplication app(argumentCount, arguments.data());

@@ -4,23 +4,15 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstdio>
 
 #include "base/fatal.h"
 
 namespace zok {
 
-void print_message(const char* format, ...) {
+void detail::write_formatted(std::FILE* stream, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-}
-
-void print_output(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stdout, format, args);
+    std::vfprintf(stream, format, args);
     va_end(args);
 }
 

@@ -12,7 +12,7 @@ std::atomic<bool> break_flag{false};
 const std::thread::id main_thread = std::this_thread::get_id();
 }  // namespace
 
-const char* FatalError::message() const {
+OwnText FatalError::message() const {
     switch (kind) {
     case Failure::no_archive_name:
         return msg::no_archive_name;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "base/console.h"
+
 namespace zok {
 
 // What ended the run; code that must tell failures apart compares these, never the texts.
@@ -33,7 +35,7 @@ struct FatalError {
     std::optional<std::string> name;
 
     // The kind's text from the message table.
-    const char* message() const;
+    OwnText message() const;
 };
 
 [[noreturn]] void fatal_error(Failure kind, std::optional<std::string> name = std::nullopt);

@@ -2,55 +2,59 @@
 // Every text the archiver prints as a message, question or skip reason, in one place.
 namespace zok::msg {
 
-inline constexpr const char* no_archive_name = "No archive name";
-inline constexpr const char* no_file_name = "No file name";
-inline constexpr const char* archive_not_found = "Archive not found";
-inline constexpr const char* cant_create_temporary = "Can't create temporary file";
-inline constexpr const char* same_names = "Same names in another path";
-inline constexpr const char* path_too_long = "Path name too long";
-inline constexpr const char* no_file_found = "No file found";
-inline constexpr const char* cant_create_file = "Can't create file";
-inline constexpr const char* cant_read_file = "Can't read file";
-inline constexpr const char* cant_write_file = "Can't write file";
-inline constexpr const char* memory_overflow = "Memory overflow";
-inline constexpr const char* ctrl_break = "Ctrl-break pressed";
-inline constexpr const char* cant_find_file = "Can't find File";
-inline constexpr const char* extension_question = "Extension of archive(%s) is not '.LZH'. Continue process? [Y/N] ";
-inline constexpr const char* already_exists = "already exists.";
-inline constexpr const char* overwrite_question = "Overwrite? [Y/N] ";
-inline constexpr const char* make_directory_question = "Make directory? [Y/N] ";
-inline constexpr const char* failed_making_directory = "Failed in making directory";
-inline constexpr const char* read_only = "Read only!";
-inline constexpr const char* copy_back_failed =
+inline constexpr char no_archive_name[] = "No archive name";
+inline constexpr char no_file_name[] = "No file name";
+inline constexpr char archive_not_found[] = "Archive not found";
+inline constexpr char cant_create_temporary[] = "Can't create temporary file";
+inline constexpr char same_names[] = "Same names in another path";
+inline constexpr char path_too_long[] = "Path name too long";
+inline constexpr char no_file_found[] = "No file found";
+inline constexpr char cant_create_file[] = "Can't create file";
+inline constexpr char cant_read_file[] = "Can't read file";
+inline constexpr char cant_write_file[] = "Can't write file";
+inline constexpr char memory_overflow[] = "Memory overflow";
+inline constexpr char ctrl_break[] = "Ctrl-break pressed";
+inline constexpr char cant_find_file[] = "Can't find File";
+inline constexpr char extension_question[] = "Extension of archive(%s) is not '.LZH'. Continue process? [Y/N] ";
+inline constexpr char already_exists[] = "already exists.";
+inline constexpr char overwrite_question[] = "Overwrite? [Y/N] ";
+inline constexpr char make_directory_question[] = "Make directory? [Y/N] ";
+inline constexpr char failed_making_directory[] = "Failed in making directory";
+inline constexpr char read_only[] = "Read only!";
+inline constexpr char copy_back_failed[] =
     "\nFailed in copying temporary file to archive\nTerminate and left temporary '%s'.\n";
-inline constexpr const char* broken_archive = "Broken archive.";
-inline constexpr const char* delete_question = "  delete? [Y/N] ";
-inline constexpr const char* continue_question = "  continue? [Y/N] ";
-inline constexpr const char* directory_exists = "a directory with the same name exists.";
-inline constexpr const char* newer_exists = "newer or same file exists.";
-inline constexpr const char* unknown_method = "unknown method.";
-inline constexpr const char* disk_full = "disk full";
-inline constexpr const char* crc_not_supported = "CRC is not supported.";
-inline constexpr const char* cannot_assign_extension = "cannot assign extension.";
-inline constexpr const char* special_attribute = "special attribute";
-inline constexpr const char* empty_name = "no name to extract to.";
+inline constexpr char broken_archive[] = "Broken archive.";
+inline constexpr char delete_question[] = "  delete? [Y/N] ";
+inline constexpr char continue_question[] = "  continue? [Y/N] ";
+inline constexpr char directory_exists[] = "a directory with the same name exists.";
+inline constexpr char newer_exists[] = "newer or same file exists.";
+inline constexpr char unknown_method[] = "unknown method.";
+inline constexpr char disk_full[] = "disk full";
+inline constexpr char crc_not_supported[] = "CRC is not supported.";
+inline constexpr char cannot_assign_extension[] = "cannot assign extension.";
+inline constexpr char special_attribute[] = "special attribute";
+inline constexpr char empty_name[] = "no name to extract to.";
 // Extraction never follows a link beneath the base directory: it could lead outside.
-inline constexpr const char* path_meets_link = "a symbolic link is on its path.";
-inline constexpr const char* file_where_directory_goes = "a file stands where its directory must go.";
+inline constexpr char path_meets_link[] = "a symbolic link is on its path.";
+inline constexpr char file_where_directory_goes[] = "a file stands where its directory must go.";
 // A FIFO, socket or device named with switch a, or as the archive or a response file:
 // opening it could block for ever.
-inline constexpr const char* not_regular_file = "not a regular file";
-inline constexpr const char* extra_data_warning = "WARNING: Extra data preceeding the first header.\n\n";
-inline constexpr const char* copying_back = "Copying TMP to ARC ... ";
-inline constexpr const char* copying_done = "done.\n";
+inline constexpr char not_regular_file[] = "not a regular file";
+inline constexpr char extra_data_warning[] = "WARNING: Extra data preceeding the first header.\n\n";
+inline constexpr char copying_back[] = "Copying TMP to ARC ... ";
+inline constexpr char copying_done[] = "done.\n";
 // Another run is replacing the same archive; this one goes on with that run's result.
-inline constexpr const char* waiting_for_lock = "Waiting for another run to finish with '%s' ...\n";
+inline constexpr char waiting_for_lock[] = "Waiting for another run to finish with '%s' ...\n";
 // A file of 4 GiB or more cannot become a member: the format's size fields hold 32 bits.
-inline constexpr const char* file_too_large = "File too large (4 GiB or more)";
+inline constexpr char file_too_large[] = "File too large (4 GiB or more)";
 // Printed once per run when a stored name would have begun with "/" or held "." or "..".
-inline constexpr const char* stored_names_made_relative =
+inline constexpr char stored_names_made_relative[] =
     "Removing leading '/' and any '.' or '..' component from stored names.\n";
+// Printed once per run when a file's time lies outside what the member header holds.
+inline constexpr char times_brought_into_range[] =
+    "File times the header cannot hold (before 1980 or after 2107; level 2: 1970 to 2106) are stored as the nearest it "
+    "can hold.\n";
 // Printed after a test when the archive carries a valid distribution trailer.
-inline constexpr const char* authentic_archive = "Authentic archive: %s\n";
+inline constexpr char authentic_archive[] = "Authentic archive: %s\n";
 
 }  // namespace zok::msg

@@ -8,12 +8,13 @@
 
 namespace zok {
 
-void ProgressState::begin_item(std::string_view verb, std::string_view stored_name, std::string_view name_part,
+void ProgressState::begin_item(OwnText verb, std::string_view stored_name, std::string_view name_part,
                                std::string_view alternative_name) {
     verb_ = verb;
     const std::uint8_t long_names = settings_.sw(Switch::l);
-    name_ = long_names != 0 ? stored_name : name_part;
-    if (!alternative_name.empty() && long_names == 2) name_ = alternative_name;
+    std::string_view name = long_names != 0 ? stored_name : name_part;
+    if (!alternative_name.empty() && long_names == 2) name = alternative_name;
+    name_ = ScreenName(name);
     width_ = long_names != 0 ? 67 : 57;
     ++item_number_;
 }
@@ -21,22 +22,22 @@ void ProgressState::begin_item(std::string_view verb, std::string_view stored_na
 void ProgressState::show_item_line() const {
     if (settings_.sw(Switch::n) == 2) return;
     if (settings_.sw(Switch::l) != 0)
-        print_message("\r  %-8s ", verb_.c_str());
+        print_message("\r  %-8s ", verb_);
     else
-        print_message("\r%-8s %-12s ", verb_.c_str(), name_.c_str());
+        print_message("\r%-8s %s ", verb_, name_.padded(12));
 }
 
 void ProgressState::start_indicator(bool suppress, bool list_name, std::uint32_t original_size,
                                     unsigned dictionary_bits) {
     total_ticks_ = -1;
     if (suppress) return;
-    if (list_name) print_output("%s\n", name_.c_str());
+    if (list_name) print_output("%s\n", name_);
     if (settings_.sw(Switch::n) == 2) return;
     if (settings_.sw(Switch::l) != 0) {
         print_message("[%llu", static_cast<unsigned long long>(item_number_));
         if (settings_.command == 'U' || settings_.command == 'M')
             print_message("/%llu", static_cast<unsigned long long>(item_total_));
-        print_message("] %s\n", name_.c_str());
+        print_message("] %s\n", name_);
     }
     show_item_line();
     if (settings_.sw(Switch::n) != 0) return;
@@ -67,13 +68,12 @@ void ProgressState::indicator_tick(char c) {
     }
 }
 
-void ProgressState::end_item(std::string_view final_word) const {
+void ProgressState::end_item(OwnText final_word) const {
     if (settings_.sw(Switch::n) == 2) return;
-    std::string word(final_word);
     if (settings_.sw(Switch::l) != 0)
-        print_message("\r  %-8s \n", word.c_str());
+        print_message("\r  %-8s \n", final_word);
     else
-        print_message("\r%-8s \n", word.c_str());
+        print_message("\r%-8s \n", final_word);
 }
 
 void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
@@ -82,18 +82,18 @@ void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, s
     if (settings_.sw(Switch::n) == 2) return;
     begin_item("Skipped", stored_name, name_part, alternative_name);
     start_indicator(false, false, 0, 13);
-    print_message(": %s\n", reason.text());
+    print_message(": %s\n", ScreenName(reason.text()));
 }
 
 void ProgressState::refuse_item(SkipReason reason) {
     status_.raise(reason.status());
-    print_message(" : %s\n", reason.text());
+    print_message(" : %s\n", ScreenName(reason.text()));
 }
 
-void ProgressState::item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part) {
+void ProgressState::item_done(OwnText verb, std::string_view stored_name, std::string_view name_part) {
     begin_item(verb, stored_name, name_part);
-    if (settings_.stdout_redirected) print_output("%s\n", name_.c_str());
-    if (settings_.sw(Switch::n) != 2) print_message("%-8s %s", verb_.c_str(), name_.c_str());
+    if (settings_.stdout_redirected) print_output("%s\n", name_);
+    if (settings_.sw(Switch::n) != 2) print_message("%-8s %s", verb_, name_);
 }
 
 }  // namespace zok

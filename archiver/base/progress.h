@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/console.h"
 #include "base/run_status.h"
+#include "base/screen_name.h"
 #include "base/settings.h"
 #include "base/skip.h"
 
@@ -23,27 +25,27 @@ public:
     void count_item() { ++item_number_; }
 
     // `stored_name` is the member's whole name, `name_part` its file name.
-    void begin_item(std::string_view verb, std::string_view stored_name, std::string_view name_part,
+    void begin_item(OwnText verb, std::string_view stored_name, std::string_view name_part,
                     std::string_view alternative_name = {});
     void show_item_line() const;
     // `original_size` and `dictionary_bits` give the number of ticks to come.
     void start_indicator(bool suppress, bool list_name, std::uint32_t original_size, unsigned dictionary_bits);
     void reset_ticks();
     void indicator_tick(char c);
-    void end_item(std::string_view final_word) const;
+    void end_item(OwnText final_word) const;
     void skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
                    std::string_view alternative_name = {});
     // The reason an item whose line is out already was left out, as " : reason" on that line.
     void refuse_item(SkipReason reason);
-    void item_done(std::string_view verb, std::string_view stored_name, std::string_view name_part);
+    void item_done(OwnText verb, std::string_view stored_name, std::string_view name_part);
 
 private:
     static constexpr std::uint32_t never = 0xFFFFFFFF;
 
     const Settings& settings_;
     RunStatus& status_;
-    std::string verb_;
-    std::string name_;
+    OwnText verb_ = "";
+    ScreenName name_{""};
     std::uint16_t width_ = 57;
     // 32 bits: an item of 256 MiB has more blocks than 16 bits hold.
     std::int32_t total_ticks_ = -1;

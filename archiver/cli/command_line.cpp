@@ -174,7 +174,7 @@ private:
             return;
         }
         std::string name = to_slashes(word);
-        if (!name.empty() && (name.back() == '/' || name.back() == ':')) {
+        if (!name.empty() && name.back() == '/') {
             base_directory_ = name == "./" ? std::string() : name;
             return;
         }
@@ -261,7 +261,7 @@ private:
             name += ".LZH";
         } else if (upper_cased(name.substr(dot)) != ".LZH" && settings_.modifying) {
             if (settings_.sw(Switch::m) == 0) {
-                print_message(msg::extension_question, name.c_str());
+                print_message(msg::extension_question, ScreenName(name));
                 if (ask_yes_no() == 'N') throw ExitRequest{2};
             }
             settings_.switches[Switch::h] = 0;

@@ -32,7 +32,7 @@ bool filter_for_archives(const std::string& pattern, const std::string& name, bo
     return !(wildcard && name.starts_with(temporary_prefix)) && selects_fully(pattern, name, ignore_case);
 }
 
-const char* title_of(char command, bool archive_exists) {
+OwnText title_of(char command, bool archive_exists) {
     switch (command) {
     case 'S':
         return "Making SFX of";
@@ -85,7 +85,7 @@ void create_temporary(Run& run) {
     std::string first = beside;
     if (settings.sw(Switch::w) != 0 && !settings.work_directory.empty()) {
         first = settings.work_directory;
-        if (first.back() != '/' && first.back() != ':') first += '/';
+        if (first.back() != '/') first += '/';
     }
     for (const std::string& directory : {first, beside}) {
         if (state.temporary.create_temporary(state.temporary_file, directory_to_write(run, directory), directory,
@@ -111,7 +111,7 @@ void copy_back(Run& run, std::uint64_t new_size) {
             fatal_error(Failure::copy_back_failed);
         copy_bytes(state.temporary, &copy, new_size, run.crc, nullptr, 0);
         copy_permissions(state.temporary.fd(), copy.fd());
-        if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time, run.zone);
+        if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time);
         copy.sync();
         copy.close();
         state.temporary.close();
@@ -142,7 +142,7 @@ void open_archive(Run& run) {
     run.newest_member_time = 0;
     state.replaced_name = resolve_links(state.archive_name);
     if (settings.modifying && !state.lock.acquire(state.replaced_name, [&] {
-            print_message(msg::waiting_for_lock, state.archive_name.c_str());
+            print_message(msg::waiting_for_lock, ScreenName(state.archive_name));
         }))
         fatal_error(Failure::not_regular_file, state.archive_name);
     FileStream::Opened opened = state.archive.open_read(state.replaced_name);
@@ -154,11 +154,11 @@ void open_archive(Run& run) {
     }
 
     if (settings.sw(Switch::n) == 0) {
-        const char* title = title_of(settings.command, state.archive.is_open());
+        OwnText title = title_of(settings.command, state.archive.is_open());
         if (settings.command == 'L')
-            print_output("\n%s archive : %s\n\n", title, state.archive_name.c_str());
+            print_output("\n%s archive : %s\n\n", title, ScreenName(state.archive_name));
         else
-            print_message("\n%s archive : %s\n\n", title, state.archive_name.c_str());
+            print_message("\n%s archive : %s\n\n", title, ScreenName(state.archive_name));
     }
 }
 
@@ -202,13 +202,13 @@ void commit_archive(Run& run, const ArchiveWalk& walk) {
     RunState& state = run.state;
     state.temporary.put_byte(0);
     std::uint64_t new_size = state.temporary.tell();
-    if (settings.sw(Switch::t) != 0) set_file_time(state.temporary, run.newest_member_time, run.zone);
+    if (settings.sw(Switch::t) != 0) set_file_time(state.temporary, run.newest_member_time);
     if (state.archive.is_open()) copy_permissions(state.archive.fd(), state.temporary.fd());
     state.temporary.sync();
     state.temporary.close();
     bool had_archive = state.archive.is_open();
     if (had_archive) {
-        if (settings.sw(Switch::t) != 0) set_file_time(state.archive, run.newest_member_time, run.zone);
+        if (settings.sw(Switch::t) != 0) set_file_time(state.archive, run.newest_member_time);
         state.archive.close();
     }
 

@@ -30,7 +30,7 @@ void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& cr
 }
 
 void copy_member(FileStream& archive, FileStream& temp, MemberHeader& header, Crc16& crc,
-                 std::int32_t& newest_member_time) {
+                 std::int64_t& newest_member_time) {
     newest_member_time = std::max(newest_member_time, header.time);
     write_member_header(temp, header);
     archive.seek(header.data_offset());

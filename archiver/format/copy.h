@@ -18,6 +18,6 @@ void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& cr
 // Copies the current member unchanged: its raw header bytes as read, then its packed data.
 // Raises `newest_member_time` to the member's time.
 void copy_member(FileStream& archive, FileStream& temp, MemberHeader& header, Crc16& crc,
-                 std::int32_t& newest_member_time);
+                 std::int64_t& newest_member_time);
 
 }  // namespace zok

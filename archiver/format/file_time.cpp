@@ -5,20 +5,26 @@
 
 namespace zok {
 
-std::int32_t dos_resolution(std::int64_t time, const TimeZone& zone) {
-    return stamp_to_time(time_to_stamp(static_cast<std::int32_t>(time), zone), zone);
+std::int64_t header_time(std::int64_t time, int level, const TimeZone& zone) {
+    if (level == 2) return level2_seconds(time);
+    return stamp_to_time(time_to_stamp(time, zone), zone);
 }
 
-std::int32_t get_file_time(FileStream& file, const TimeZone& zone) {
+bool header_holds(std::int64_t time, int level, const TimeZone& zone) {
+    if (level == 2) return level2_seconds(time) == time;
+    return dos_form_holds(time, zone);
+}
+
+std::int64_t get_file_time(FileStream& file) {
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) return 0;
-    return dos_resolution(st.st_mtime, zone);
+    return st.st_mtime;
 }
 
-void set_file_time(FileStream& file, std::int32_t time, const TimeZone& zone) {
+void set_file_time(FileStream& file, std::int64_t time) {
     file.flush();
     timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = dos_resolution(time, zone);
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(time);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::futimens(file.fd(), times);
 }

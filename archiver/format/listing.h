@@ -20,7 +20,7 @@ void list_head(ListingTotals& totals, const Settings& settings);
 // only the name.
 void list_member(ListingTotals& totals, const MemberHeader& header, const Settings& settings, const TimeZone& zone);
 // The summary, dated with the archive file's own time; nothing with switch n.
-void list_summary(const ListingTotals& totals, std::int32_t archive_time, const Settings& settings,
+void list_summary(const ListingTotals& totals, std::int64_t archive_time, const Settings& settings,
                   const TimeZone& zone);
 
 // numerator * 10^digits / denominator, rounded half up, without overflow; 0 when the

@@ -18,7 +18,8 @@
 
 #include "base/fatal.h"
 #include "codec/crc16.h"
-#include "system/multibyte.h"
+#include "base/multibyte.h"
+#include "format/code_page_850.h"
 
 namespace zok {
 namespace {
@@ -106,6 +107,7 @@ void clear_fields(MemberHeader& header) {
     header.os_id = 0;
     header.extension_byte = 0;
     header.full_name.clear();
+    header.dos_name.clear();
     header.name_part = 0;
     header.header_crc_position.reset();
 }
@@ -156,6 +158,12 @@ void set_full_name(MemberHeader& header, NameParts names) {
         names.directory += '/';  // a directory header without its final separator
     header.full_name = names.directory + names.name;
     header.name_part = convert_separators(header.full_name, '/');
+    // Not a name of this system: written under DOS, in its code page.
+    if (name_encoding() != NameEncoding::shift_jis && !is_valid_text(header.full_name)) {
+        header.dos_name = header.full_name;
+        header.full_name = code_page_850_to_utf8(header.full_name);
+        header.name_part = header.full_name.rfind('/') + 1;  // npos + 1 == 0
+    }
 }
 
 HeaderRead read_level2(FileStream& archive, MemberHeader& header, std::uint64_t start) {
@@ -164,7 +172,7 @@ HeaderRead read_level2(FileStream& archive, MemberHeader& header, std::uint64_t 
     if (archive.read_block(header.raw.data() + first_read, size - first_read) < size - first_read)
         return HeaderRead::damaged;
     header.header_size = static_cast<std::uint16_t>(size);
-    header.time = static_cast<std::int32_t>(get32(header.raw.data() + offset::time));
+    header.time = get32(header.raw.data() + offset::time);
     header.file_crc = get16(header.raw.data() + offset::level2_file_crc);
     header.os_id = header.raw[offset::level2_os_id];
     NameParts names;
@@ -310,7 +318,7 @@ namespace {
 
 // Level 2: the time as it is, every name in an extended header. Returns the length so far.
 std::size_t place_level2_fields(MemberHeader& header, std::string_view name, std::string_view directory) {
-    put32(header.raw.data() + offset::time, static_cast<std::uint32_t>(header.time));
+    put32(header.raw.data() + offset::time, level2_seconds(header.time));
     // The extended headers add_extended_headers writes, and a byte of padding at most.
     std::size_t needed = offset::level2_extended + extended_overhead + name.size() +
                          (directory.empty() ? 0 : extended_overhead + directory.size()) +

@@ -20,7 +20,7 @@ struct MemberHeader {
     std::uint32_t stored_size_field = 0;
     std::uint32_t original_size = 0;
     std::uint32_t dos_stamp = 0;
-    std::int32_t time = 0;  // seconds since 1970-01-01 00:00 UTC
+    std::int64_t time = 0;  // seconds since 1970-01-01 00:00 UTC
     std::uint16_t attribute = 0x20;
     std::int16_t level = 1;  // -1: a level-0 header without CRC
     std::uint16_t file_crc = 0;
@@ -28,6 +28,7 @@ struct MemberHeader {
     std::uint8_t os_id = 'M';
     std::uint8_t extension_byte = 0;
     std::string full_name;      // "/" as separator
+    std::string dos_name;       // the full name's own bytes when they were read as code page 850
     std::size_t name_part = 0;  // start of the file name in full_name
     std::optional<std::size_t> header_crc_position;
     std::uint64_t header_offset = 0;    // archive offset of the next header to read

@@ -20,6 +20,13 @@ std::string descending_components(std::string_view path) {
     return out;
 }
 
+// "C:/" (or "C:\\", made "/" when the header was read): a DOS absolute path. Linux has no
+// drives; any other colon is part of a name.
+bool has_dos_drive(std::string_view name) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return name.size() >= 3 && letter(name[0]) && name[1] == ':' && name[2] == '/';
+}
+
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 }  // namespace
@@ -27,7 +34,7 @@ bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x
 std::string relative_stored_name(std::string_view name) { return descending_components(name); }
 
 std::string extraction_name(std::string_view stored) {
-    if (stored.size() >= 2 && stored[1] == ':') stored.remove_prefix(2);
+    if (has_dos_drive(stored)) stored.remove_prefix(2);
     std::string name = descending_components(stored);
     for (char& c : name)
         if (is_control(c)) c = '_';

@@ -1,5 +1,6 @@
 #include "format/time_stamp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +10,9 @@ namespace {
 
 constexpr std::int64_t seconds_per_day = 86400;
 constexpr std::uint32_t earliest_stamp = 0x00210000;  // 1980-01-01 00:00:00
+constexpr std::uint32_t latest_stamp = 0xFF9FBF7D;    // 2107-12-31 23:59:58
+constexpr int first_dos_year = 1980;
+constexpr int last_dos_year = 2107;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -60,12 +64,6 @@ bool is_daylight_saving(int year, int month, int day, int hour) {
     return day < end || (day == end && hour < 1);
 }
 
-std::int32_t clamp_time(std::int64_t t) {
-    if (t > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (t < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(t);
-}
-
 }  // namespace
 
 TimeZone TimeZone::parse(const std::string& tz) {
@@ -89,30 +87,31 @@ TimeZone TimeZone::from_environment() {
     return parse(tz && *tz ? tz : "GMT0");
 }
 
-LocalTime to_local_time(std::int32_t time, const TimeZone& zone) {
-    std::int64_t local = std::int64_t{time} - zone.seconds_west;
+LocalTime to_local_time(std::int64_t time, const TimeZone& zone) {
+    std::int64_t local = time - zone.seconds_west;
     LocalTime lt = civil_from_seconds(local);
     if (zone.daylight_saving && is_daylight_saving(lt.year, lt.month, lt.day, lt.hour))
         lt = civil_from_seconds(local + 3600);
     return lt;
 }
 
-std::uint32_t time_to_stamp(std::int32_t time, const TimeZone& zone) {
+std::uint32_t time_to_stamp(std::int64_t time, const TimeZone& zone) {
     LocalTime lt = to_local_time(time, zone);
-    // DOS dates begin in 1980; earlier times get its first second rather than a wrapped year.
-    if (lt.year < 1980) return earliest_stamp;
-    return static_cast<std::uint32_t>(lt.year - 1980) << 25 | static_cast<std::uint32_t>(lt.month) << 21 |
+    // The nearest end rather than a wrapped year.
+    if (lt.year < first_dos_year) return earliest_stamp;
+    if (lt.year > last_dos_year) return latest_stamp;
+    return static_cast<std::uint32_t>(lt.year - first_dos_year) << 25 | static_cast<std::uint32_t>(lt.month) << 21 |
            static_cast<std::uint32_t>(lt.day) << 16 | static_cast<std::uint32_t>(lt.hour) << 11 |
            static_cast<std::uint32_t>(lt.minute) << 5 | static_cast<std::uint32_t>(lt.second / 2);
 }
 
-std::int32_t stamp_to_time(std::uint32_t stamp, const TimeZone& zone) {
+std::int64_t stamp_to_time(std::uint32_t stamp, const TimeZone& zone) {
     int second = static_cast<int>(stamp & 0x1F) * 2;
     int minute = static_cast<int>(stamp >> 5 & 0x3F);
     int hour = static_cast<int>(stamp >> 11 & 0x1F);
     int day = static_cast<int>(stamp >> 16 & 0x1F);
     int month = static_cast<int>(stamp >> 21 & 0x0F);
-    int year = static_cast<int>(stamp >> 25) + 1980;
+    int year = static_cast<int>(stamp >> 25) + first_dos_year;
     // Out-of-range fields (month 0 or 13, day 0) roll over as in mktime.
     std::int64_t month_index = month - 1;
     std::int64_t days = days_from_civil(year + floor_div(month_index, 12),
@@ -120,7 +119,16 @@ std::int32_t stamp_to_time(std::uint32_t stamp, const TimeZone& zone) {
                         day - 1;
     std::int64_t t = days * seconds_per_day + hour * 3600 + minute * 60 + second + zone.seconds_west;
     if (zone.daylight_saving && is_daylight_saving(year, month, day, hour)) t -= 3600;
-    return clamp_time(t);
+    return t;
+}
+
+std::uint32_t level2_seconds(std::int64_t time) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(time, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+bool dos_form_holds(std::int64_t time, const TimeZone& zone) {
+    int year = to_local_time(time, zone).year;
+    return year >= first_dos_year && year <= last_dos_year;
 }
 
 }  // namespace zok

@@ -45,7 +45,7 @@ bool check_authenticity(FileStream& archive, std::string_view archive_name) {
         remaining -= used;
     }
     if (!std::ranges::all_of(crc.values(), [](std::uint16_t v) { return v == trailer::expected_crc; })) return false;
-    print_message(msg::authentic_archive, std::string(archive_name).c_str());
+    print_message(msg::authentic_archive, ScreenName(archive_name));
     return true;
 }
 

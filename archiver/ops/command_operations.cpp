@@ -20,7 +20,7 @@ public:
         return 0;
     }
     unsigned after_members(Run& run) override {
-        list_summary(totals_, get_file_time(run.state.archive, run.zone), run.settings, run.zone);
+        list_summary(totals_, get_file_time(run.state.archive), run.settings, run.zone);
         return 0;
     }
 

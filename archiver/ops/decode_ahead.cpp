@@ -15,8 +15,8 @@ constexpr std::uint32_t smallest_handed = 32 * 1024;
 
 }  // namespace
 
-DecodeAhead::DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name, TimeZone zone)
-    : archive_path_(std::move(archive_path)), archive_name_(std::move(archive_name)), zone_(zone),
+DecodeAhead::DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name)
+    : archive_path_(std::move(archive_path)), archive_name_(std::move(archive_name)),
       work_(workers, std::nullopt,
             [this](const Member& member, DecodedData& decoded, Codec& codec, const std::atomic<bool>& stopping) {
                 restore(member, decoded, codec, stopping);
@@ -57,7 +57,7 @@ void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& cod
         decoded.crc = job.crc;
         if (member.target) {
             output.flush();
-            set_file_time(output, member.time, zone_);
+            set_file_time(output, member.time);
             output.close();
         }
         decoded.complete = true;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "format/member_header.h"
-#include "format/time_stamp.h"
 #include "ops/extract_target.h"
 #include "ops/work_ahead.h"
 #include "system/own_temporary.h"
@@ -26,7 +25,7 @@ struct DecodedData {
 // lines, planned in archive order; each worker reads the archive through a stream of its own.
 class DecodeAhead {
 public:
-    DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name, TimeZone zone);
+    DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name);
     // Plans to restore the member into a new file beside `target` with permission bits
     // `mode`, or only through the CRC when there is no target; unless it is restored sooner
     // than handed over.
@@ -52,7 +51,7 @@ private:
         std::uint64_t data_offset;
         std::uint32_t original_size;
         std::uint32_t packed_size;
-        std::int32_t time;
+        std::int64_t time;
         unsigned method;
         std::optional<TargetPlace> target;
         unsigned mode;
@@ -61,7 +60,6 @@ private:
 
     const std::string archive_path_;
     const std::string archive_name_;
-    const TimeZone zone_;
     WorkAhead<Member, DecodedData> work_;  // last, so that it stops before what it reads goes
 };
 

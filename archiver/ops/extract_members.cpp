@@ -71,7 +71,7 @@ bool settle_target(Run& run, TargetPlace& place) {
     EntryInfo existing = place.directory->look_up(place.name);
     TargetDecision decision = decide_target(existing, header, run.settings, run.zone);
     if (decision.action == TargetAction::ask) {
-        print_message("'%s' %s", place.shown.c_str(), msg::overwrite_question);
+        print_message("'%s' %s", ScreenName(place.shown), msg::overwrite_question);
         decision = decide_target(existing, header, run.settings, run.zone, answered_yes());
     }
     switch (decision.action) {
@@ -179,7 +179,7 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
         state.extract.open_stdout();
         state.extract.set_report_name(header.full_name);
         run.progress.begin_item("Melting", header.full_name, header.name());
-        std::string head = "\r\n<< " + std::string(header.name()) + " >>\r\n\r\n";
+        std::string head = "\r\n<< " + ScreenName(header.name()).text() + " >>\r\n\r\n";
         state.extract.write_block(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
         MemberOutput output;
         output.stream = &state.extract;
@@ -230,7 +230,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
     }
     if (output.stream != nullptr) {
         output.stream->flush();
-        if (output.stream->is_regular_file()) set_file_time(*output.stream, header.time, run.zone);
+        if (output.stream->is_regular_file()) set_file_time(*output.stream, header.time);
         output.stream->close();
     }
     return crc;
@@ -264,7 +264,7 @@ void ExtractMembers::before_members(Run& run) {
     char command = run.settings.command;
     unsigned workers = worker_count();
     if ((command != 'T' && command != 'E') || workers < 2 || !run.state.archive.is_open()) return;
-    ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name, run.zone);
+    ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name);
     plan_restoring(run, *ahead_);
 }
 

@@ -21,7 +21,7 @@ public:
 
     bool may_make() {
         if (make_all_) return true;
-        print_message("'%s' : %s", target_.c_str(), msg::make_directory_question);
+        print_message("'%s' : %s", ScreenName(target_), msg::make_directory_question);
         make_all_ = ask_yes_no() == 'Y';
         return make_all_;
     }
@@ -33,8 +33,7 @@ private:
 
 // The base directory's levels, as the user named them (links are followed there).
 bool make_base_directories(const std::string& base, DirectoryMaker& maker) {
-    std::size_t start = has_drive(base) ? 2 : 0;
-    if (start < base.size() && base[start] == '/') ++start;
+    std::size_t start = base.starts_with('/') ? 1 : 0;
     std::size_t component_start = start;
     for (std::size_t slash = base.find('/', start); slash != std::string::npos; slash = base.find('/', slash + 1)) {
         std::string_view component = std::string_view(base).substr(component_start, slash - component_start);

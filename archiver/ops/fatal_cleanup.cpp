@@ -14,14 +14,14 @@ int finish_after_fatal(Run* run, const FatalError& error) {
         state.temporary.discard();
         // The new archive could not take the old one's place: it is kept, and named.
         if (error.kind == Failure::copy_back_failed) {
-            print_message(msg::copy_back_failed, state.temporary_file.path().c_str());
+            print_message(msg::copy_back_failed, ScreenName(state.temporary_file.path()));
             state.temporary_file.keep();
             return 3;
         }
         state.temporary_file.remove();
     }
     print_message("\n%s", error.message());
-    if (error.name) print_message(" : '%s'", error.name->c_str());
+    if (error.name) print_message(" : '%s'", ScreenName(*error.name));
     print_message("\n");
     return 2;
 }

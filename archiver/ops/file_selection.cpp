@@ -7,7 +7,6 @@
 #include "base/fatal.h"
 #include "base/messages.h"
 #include "base/progress.h"
-#include "format/file_time.h"
 #include "format/member_names.h"
 #include "ops/wildcard.h"
 #include "system/files.h"
@@ -77,16 +76,12 @@ void FileSelection::collect_files() {
     for (const NamePattern& p : settings_.patterns) {
         std::string path;
         std::size_t stored_start;
-        if (has_drive(p.pattern)) {
-            path = p.pattern;
-            stored_start = 2;
-        } else if (p.pattern.empty() || p.pattern[0] != '/') {
+        if (p.pattern.empty() || p.pattern[0] != '/') {
             path = p.base_directory + p.pattern;
             stored_start = p.base_directory.size();
         } else {
-            std::string drive = has_drive(p.base_directory) ? p.base_directory.substr(0, 2) : std::string();
-            path = drive + p.pattern;
-            stored_start = drive.size();
+            path = p.pattern;
+            stored_start = 0;
         }
         if (std::size_t plus = path.find('+'); plus != std::string::npos) path = path.substr(0, plus) + "*.*";
         std::string file_pattern;
@@ -154,7 +149,7 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
     }
     c.full_path = full_path.substr(0, c.stored_start) + stored;
     c.name_part = c.full_path.size() - name.size();
-    c.time = dos_resolution(entry.mtime, zone_);
+    c.time = entry.mtime;
     c.size = entry.size;
     auto [at, added] = by_stored_name_.try_emplace(std::string(c.stored_name()), candidates_.size());
     if (!added) {
@@ -188,7 +183,7 @@ bool FileSelection::report_unmatched_patterns() const {
         if (match_count(i) != 0) continue;
         if (first) print_message("\n");
         first = false;
-        print_message("%s : '%s'\n", msg::cant_find_file, settings_.patterns[i].pattern.c_str());
+        print_message("%s : '%s'\n", msg::cant_find_file, ScreenName(settings_.patterns[i].pattern));
     }
     return !first;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "format/time_stamp.h"
 #include "system/files.h"
 
 namespace zok {
@@ -21,7 +20,7 @@ struct CandidateFile {
     std::string disk_path;         // the same path as it is on disk
     std::size_t stored_start = 0;  // where the member name begins in full_path
     std::size_t name_part = 0;
-    std::int32_t time = 0;
+    std::int64_t time = 0;
     std::uint64_t size = 0;  // when collected
     bool done = false;
 
@@ -31,8 +30,7 @@ struct CandidateFile {
 // Which members and which disk files the command line's names select.
 class FileSelection {
 public:
-    FileSelection(const Settings& settings, ProgressState& progress, const TimeZone& zone)
-        : settings_(settings), progress_(progress), zone_(zone) {}
+    FileSelection(const Settings& settings, ProgressState& progress) : settings_(settings), progress_(progress) {}
 
     // The base directory of the first pattern that selects the member, or null.
     const std::string* match_member_name(std::string_view full_name, std::size_t name_part);
@@ -64,7 +62,6 @@ private:
 
     const Settings& settings_;
     ProgressState& progress_;
-    const TimeZone& zone_;
     std::vector<CandidateFile> candidates_;
     std::optional<FileIdentity> excluded_;
     // Position in candidates_ by stored name, so that each look-up is one step.

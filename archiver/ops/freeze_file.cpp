@@ -4,6 +4,7 @@
 
 #include "base/console.h"
 #include "base/fatal.h"
+#include "base/messages.h"
 #include "codec/codec.h"
 #include "codec/method_table.h"
 #include "format/copy.h"
@@ -80,8 +81,13 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
 
     std::uint16_t attribute = attributes_of(path);
     header.attribute = settings.sw(Switch::a) != 0 ? attribute : attribute & (attr::read_only | attr::archive);
-    header.time = get_file_time(file, run.zone);
     header.level = static_cast<std::int16_t>(settings.sw(Switch::h));
+    std::int64_t file_time = get_file_time(file);
+    header.time = header_time(file_time, header.level, run.zone);
+    if (!header_holds(file_time, header.level, run.zone) && !run.time_range_noticed) {
+        print_message("%s", msg::times_brought_into_range);
+        run.time_range_noticed = true;
+    }
     header.extension_byte = 0;
     header.original_size = header.packed_size = static_cast<std::uint32_t>(size);
 
@@ -144,7 +150,10 @@ void freeze_file(Run& run, const std::string& path, const std::string& stored_na
     file.close();
     if (settings.sw(Switch::n) != 2) {
         unsigned ratio = scaled_ratio(header.packed_size, header.original_size, 2);
-        print_message(settings.sw(Switch::l) != 0 ? "\r  ==> %3u%%\n" : "\r==> %3u%%\n", ratio);
+        if (settings.sw(Switch::l) != 0)
+            print_message("\r  ==> %3u%%\n", ratio);
+        else
+            print_message("\r==> %3u%%\n", ratio);
     }
 }
 

@@ -43,11 +43,12 @@ struct Run {
     MemberHeader header;
     TimeZone zone = TimeZone::from_environment();
     ProgressState progress{settings, status};
-    FileSelection selection{settings, progress, zone};
+    FileSelection selection{settings, progress};
     Crc16 crc;
     Codec codec;
-    std::int32_t newest_member_time = 0;
-    int chosen_method = -1;  // the method of every compressed member of the run, once chosen
+    std::int64_t newest_member_time = 0;
+    bool time_range_noticed = false;  // the notice that a time was brought into a header's range
+    int chosen_method = -1;           // the method of every compressed member of the run, once chosen
 };
 
 // Thrown to end the run at once with a status and no message (help text, "N" to a question).

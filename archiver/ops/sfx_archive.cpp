@@ -96,6 +96,11 @@ unsigned copy_member_to_sfx(Run& run) {
         header.name_part = 0;
     }
     run.progress.item_done("Extract", header.full_name, header.name());
+    // The stub runs on DOS: a name read in the DOS code page goes back in its own bytes.
+    if (!header.dos_name.empty()) {
+        std::string_view dos_name = header.dos_name;
+        header.full_name = settings.sw(Switch::x) == 0 ? dos_name.substr(dos_name.rfind('/') + 1) : dos_name;
+    }
     if (!stub_can_decode(header.method_id())) {
         run.progress.refuse_item(Skip::unknown_method);
         return 0;
@@ -119,7 +124,7 @@ void finish_sfx(Run& run, const std::string& base_directory) {
     std::optional<DirEntry> existing = stat_entry(path);
     if (!existing) return;
     if (run.settings.sw(Switch::m) == 0) {
-        print_message("\n%s : %s\n%s", path.c_str(), msg::already_exists, msg::overwrite_question);
+        print_message("\n%s : %s\n%s", ScreenName(path), msg::already_exists, msg::overwrite_question);
         if (ask_yes_no() == 'N') {
             state.temporary.discard();
             state.temporary_file.remove();

@@ -10,7 +10,7 @@ TargetDecision decide_target(const EntryInfo& existing, const MemberHeader& head
     if (existing.kind == EntryKind::missing) return {};
     // A link holds nothing of its own that could be newer: it is replaced by the member.
     bool newer_exists = settings.sw(Switch::c) == 0 && existing.kind != EntryKind::link &&
-                        dos_resolution(existing.mtime, zone) >= header.time;
+                        header_time(existing.mtime, header.level, zone) >= header.time;
     switch (settings.sw(Switch::m)) {
     case 2:
         return {TargetAction::rename, std::nullopt, false};

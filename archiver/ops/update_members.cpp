@@ -18,8 +18,9 @@ unsigned keep_member(Run& run) {
     return 0;
 }
 
-bool replaces(const Run& run, std::int32_t member_time, std::int32_t file_time) {
-    return run.settings.sw(Switch::c) != 0 || member_time < file_time;
+// The file is compared with its member as the member's header holds the file's time.
+bool replaces(const Run& run, const MemberHeader& member, std::int64_t file_time) {
+    return run.settings.sw(Switch::c) != 0 || member.time < header_time(file_time, member.level, run.zone);
 }
 
 // The files an update compresses, in the order the new archive takes them: the replacements
@@ -31,7 +32,7 @@ void plan_update(Run& run, FreezeAhead& ahead) {
         const CandidateFile* candidate = run.selection.candidate_named(header.full_name);
         if (candidate == nullptr) return;
         matched[static_cast<std::size_t>(candidate - candidates.data())] = true;
-        if (replaces(run, header.time, candidate->time))
+        if (replaces(run, header, candidate->time))
             plan_freezing(run, ahead, candidate->disk_path, candidate->stored_name(), candidate->size);
     });
     for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -51,7 +52,7 @@ struct FileOnDisk {
 // freshens the member.
 FileOnDisk file_for_member(const Run& run, const MemberHeader& header, std::string base) {
     const std::string& stored = header.full_name;
-    if (!stored.empty() && stored[0] == '/') base = base.size() >= 2 && base[1] == ':' ? base.substr(0, 2) : "";
+    if (!stored.empty() && stored[0] == '/') base.clear();
     FileOnDisk file{disk_path_of(base, stored, run.settings.sw(Switch::i) == 0)};
     auto entry = stat_entry(file.path);
     bool any_attributes = run.settings.sw(Switch::a) != 0;
@@ -60,7 +61,7 @@ FileOnDisk file_for_member(const Run& run, const MemberHeader& header, std::stri
         return file;
     if ((entry->attribute & attr::system) != 0) {
         file.freshening = Freshening::not_regular;
-    } else if (replaces(run, header.time, dos_resolution(entry->mtime, run.zone))) {
+    } else if (replaces(run, header, entry->mtime)) {
         file.freshening = Freshening::newer;
         file.size = entry->size;
     }
@@ -78,7 +79,7 @@ void UpdateMembers::before_members(Run& run) {
 
 unsigned UpdateMembers::member(Run& run, const std::string*) {
     CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
-    if (candidate != nullptr && replaces(run, run.header.time, candidate->time)) {
+    if (candidate != nullptr && replaces(run, run.header, candidate->time)) {
         freeze_candidate(run, *candidate, ahead_);
         return 1;
     }

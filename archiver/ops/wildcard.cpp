@@ -1,6 +1,6 @@
 #include "ops/wildcard.h"
 
-#include "system/multibyte.h"
+#include "base/multibyte.h"
 
 namespace zok {
 namespace {
@@ -59,9 +59,7 @@ bool selects_fully(std::string_view pattern, std::string_view text, bool ignore_
 
 std::size_t name_part_of(std::string_view path) {
     std::size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos) return slash + 1;
-    std::size_t colon = path.find(':');
-    return colon != std::string_view::npos ? colon + 1 : 0;
+    return slash != std::string_view::npos ? slash + 1 : 0;
 }
 
 std::string to_slashes(std::string_view path) {

@@ -111,8 +111,9 @@ void DirectoryHandle::set_attributes(std::string_view name, std::uint16_t attrib
     std::string leaf(name);
     struct stat info {};
     if (::fstatat(fd_, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return;
-    // No link is followed: one put there since the look-up makes this fail.
-    ::fchmodat(fd_, leaf.c_str(), mode_with_attribute(info.st_mode, attribute), AT_SYMLINK_NOFOLLOW);
+    // No link is followed: one put there since the look-up makes this fail, and the name keeps
+    // its mode, as any file whose mode cannot be set.
+    if (::fchmodat(fd_, leaf.c_str(), mode_with_attribute(info.st_mode, attribute), AT_SYMLINK_NOFOLLOW) != 0) return;
 }
 
 int DirectoryHandle::open_regular(std::string_view name) const {

@@ -236,7 +236,7 @@ TEST(Driver, CopyBackThatDoesNotFitLeavesTheTemporaryArchive) {
         << r.err;
     EXPECT_EQ(read_file((disk / "arc.LZH").string()), archive) << "the old archive stays as it was";
     EXPECT_TRUE(temporaries_in(disk).empty());
-    std::system(("umount " + disk.string()).c_str());
+    EXPECT_EQ(std::system(("umount " + disk.string()).c_str()), 0);
     fs::remove_all(work);
 }
 

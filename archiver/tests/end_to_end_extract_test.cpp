@@ -182,17 +182,17 @@ TEST(Extract, DirectoryEntriesOfEveryLevelBeforeAFile) {
 
 TEST(Extract, ANameThatEndsUpEmptyIsSkipped) {
     auto dir = scratch_directory("emptyname");
-    put_archive(dir, {{.name = "C:", .level = 2}, {.name = "B.TXT"}});
+    put_archive(dir, {{.name = "C:/..", .level = 2}, {.name = "B.TXT"}});
     ZokResult r = run_zok({.args = {"e", "arc"}, .cwd = dir});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("Skipped  C:           : no name to extract to.\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Skipped  ..           : no name to extract to.\n"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir / "B.TXT"));
 }
 
 TEST(Extract, StoredPathsNeverLeadOutside) {
     auto dir = scratch_directory("outside");
     put_archive(dir,
-                {{.name = "/SUB/ABS.TXT"}, {.name = "../../UP.TXT"}, {.name = "C:DRIVE.TXT"}, {.name = "LINK.TXT"}});
+                {{.name = "/SUB/ABS.TXT"}, {.name = "../../UP.TXT"}, {.name = "C:/DRIVE.TXT"}, {.name = "LINK.TXT"}});
     fs::create_directories(dir / "out");
     put(dir / "victim.txt", "untouched", member_time - 10);
     fs::create_symlink(dir / "victim.txt", dir / "out" / "LINK.TXT");

@@ -149,7 +149,7 @@ TEST(MemberHeader, UnknownExtendedHeaderIsSkippedAndCopiedUnchanged) {
     {
         FileStream out;
         ASSERT_TRUE(out.create(path));
-        std::int32_t newest = 0;
+        std::int64_t newest = 0;
         copy_member(archive.stream, out, header, crc, newest);
         EXPECT_EQ(newest, march_1991);
         EXPECT_EQ(header.header_position, 0u);

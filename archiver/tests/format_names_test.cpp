@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "system/multibyte.h"
+#include "base/multibyte.h"
 
 namespace zok {
 namespace {
@@ -20,6 +20,9 @@ TEST(Multibyte, CharacterLengthByEncoding) {
         {"\xF0\x9F\x98\x80", 0, NameEncoding::utf8, 4},  // an emoji
         {"\xE8\xA1", 0, NameEncoding::utf8, 1},          // cut short
         {"\xC3/", 0, NameEncoding::utf8, 1},             // no continuation
+        {"\xE0\x80\xAF", 0, NameEncoding::utf8, 1},      // overlong "/"
+        {"\xED\xA0\x80", 0, NameEncoding::utf8, 1},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, NameEncoding::utf8, 1},  // beyond U+10FFFF
         {"\x95\x5C", 0, NameEncoding::shift_jis, 2},     // 表 in Shift_JIS
         {"\xE0\x40", 0, NameEncoding::shift_jis, 2},
         {"\xFD\x41", 0, NameEncoding::shift_jis, 2},

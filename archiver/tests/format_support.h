@@ -22,7 +22,7 @@ struct Member {
     int level = 1;
     std::string data = "hello, world\n";
     std::uint16_t attribute = 0x20;
-    std::int32_t time = march_1991;
+    std::int64_t time = march_1991;
 };
 
 inline MemberHeader header_for(const Member& m, const TimeZone& zone = {}) {

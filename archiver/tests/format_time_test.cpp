@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "format/file_time.h"
 #include "format/time_stamp.h"
 
 namespace zok {
 namespace {
 
-std::string local(std::int32_t t, const TimeZone& zone) {
+std::string local(std::int64_t t, const TimeZone& zone) {
     LocalTime lt = to_local_time(t, zone);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute,
@@ -77,7 +78,9 @@ TEST(TimeStamp, LocalTimeFollowsTheDaylightSavingRule) {
 TEST(TimeStamp, DosStampRoundTripsEvenSeconds) {
     for (const char* tz : {"GMT0", "EST5EDT", "JST-9", "CET-1CEST"}) {
         const TimeZone zone = TimeZone::parse(tz);
-        for (std::int32_t t : {315619200, 669558896, 678369600, 688543200 - 7200, 1700000000, 2000000000}) {
+        for (std::int64_t t : {std::int64_t{315619200}, std::int64_t{669558896}, std::int64_t{678369600},
+                               std::int64_t{688543200 - 7200}, std::int64_t{1700000000}, std::int64_t{2000000000},
+                               std::int64_t{2223376496}, std::int64_t{4102444798}, std::int64_t{4336365600}}) {
             SCOPED_TRACE(testing::Message() << tz << " " << t);
             EXPECT_EQ(stamp_to_time(time_to_stamp(t, zone), zone), t);
             EXPECT_EQ(stamp_to_time(time_to_stamp(t + 1, zone), zone), t);
@@ -97,6 +100,39 @@ TEST(TimeStamp, TimesBeforeDosDatesGetItsFirstDay) {
     EXPECT_EQ(time_to_stamp(0, TimeZone{}), 0x00210000u);
     EXPECT_EQ(time_to_stamp(315532799, TimeZone{}), 0x00210000u);
     EXPECT_EQ(stamp_to_time(0x00210000u, TimeZone{}), 315532800);
+}
+
+TEST(TimeStamp, TimesAfterDosDatesGetItsLastSecond) {
+    const std::int64_t last = 4354819198;  // 2107-12-31 23:59:58 UTC
+    EXPECT_EQ(time_to_stamp(last, TimeZone{}), 0xFF9FBF7Du);
+    EXPECT_EQ(stamp_to_time(0xFF9FBF7Du, TimeZone{}), last);
+    EXPECT_EQ(time_to_stamp(last + 2, TimeZone{}), 0xFF9FBF7Du);
+    EXPECT_EQ(time_to_stamp(std::int64_t{1} << 40, TimeZone{}), 0xFF9FBF7Du);
+    EXPECT_EQ(stamp_to_time(0xFF9FBF7Du, TimeZone::parse("CET-1")), last - 3600);
+    EXPECT_TRUE(dos_form_holds(last, TimeZone{}));
+    EXPECT_FALSE(dos_form_holds(last + 2, TimeZone{}));
+    EXPECT_FALSE(dos_form_holds(315532799, TimeZone{}));
+}
+
+TEST(TimeStamp, HeaderTimesByLevel) {
+    struct Case {
+        std::int64_t time;
+        int level;
+        std::int64_t held;
+        bool holds;
+    } cases[] = {
+        {2223376497, 0, 2223376496, true},                                      // 2040: DOS keeps two-second steps
+        {2223376497, 1, 2223376496, true},  {2223376497, 2, 2223376497, true},  // level 2 keeps the second
+        {4336365600, 1, 4336365600, true},                                      // 2107
+        {4336365600, 2, 4294967295, false},                                     // beyond 2106-02-07 06:28:15
+        {168498305, 0, 315532800, false},                                       // 1975: DOS begins in 1980
+        {168498305, 2, 168498305, true},    {-1, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.time << " level " << c.level);
+        EXPECT_EQ(header_time(c.time, c.level, TimeZone{}), c.held);
+        EXPECT_EQ(header_holds(c.time, c.level, TimeZone{}), c.holds);
+    }
 }
 
 }  // namespace

@@ -68,8 +68,10 @@ TEST(MemberNames, ExtractionKeepsLongNamesAndStaysBelowTheBase) {
         {"my-file with blanks;[x].txt", "my-file with blanks;[x].txt"},
         {"k\u00e4sebrot-mit-l\u00f6chern.txt", "k\u00e4sebrot-mit-l\u00f6chern.txt"},
         {"/SUB/A.TXT", "SUB/A.TXT"},
-        {"C:DRIVE.TXT", "DRIVE.TXT"},
         {"C:/SUB/A.TXT", "SUB/A.TXT"},
+        {"C:DRIVE.TXT", "C:DRIVE.TXT"},  // Linux has no drives: a colon is a letter
+        {"a:b.txt", "a:b.txt"},
+        {"SUB/C:/A.TXT", "SUB/C:/A.TXT"},
         {"../../etc/passwd", "etc/passwd"},
         {"A/./B/../x", "A/B/x"},
         {"bell\x07tab\tdel\x7F.txt", "bell_tab_del_.txt"},
@@ -86,8 +88,7 @@ protected:
     Settings settings;
     RunStatus status;
     ProgressState progress{settings, status};
-    TimeZone zone;
-    FileSelection selection{settings, progress, zone};
+    FileSelection selection{settings, progress};
 
     void add_pattern(const std::string& text, const std::string& base = "") {
         NamePattern p;
@@ -124,7 +125,7 @@ TEST_F(Selection, MemberMatchingFollowsSwitchesRAndP) {
     EXPECT_TRUE(selects("SRC/SUB/B.C"));
     EXPECT_FALSE(selects("LIB/C.C"));
     // Counts belong to one run's patterns: a selection made for them starts from zero.
-    FileSelection counting(settings, progress, zone);
+    FileSelection counting(settings, progress);
     for (std::string_view member : {"SRC/A.C", "SRC/SUB/B.C", "LIB/C.C"})
         counting.match_member_name(member, name_part_of(member));
     EXPECT_EQ(counting.match_count(0), 2u);
@@ -143,7 +144,7 @@ TEST_F(Selection, CollectsFilesWithTheirStoredNames) {
     EXPECT_THROW(selection.collect_files(), FatalError);
 
     settings.switches[Switch::x] = 1;
-    FileSelection with_paths(settings, progress, zone);
+    FileSelection with_paths(settings, progress);
     with_paths.collect_files();
     ASSERT_EQ(with_paths.candidates().size(), 2u);
     EXPECT_EQ(with_paths.candidates()[0].stored_name(), "A/x.c");
@@ -155,12 +156,12 @@ TEST_F(Selection, CollectsFilesWithTheirStoredNames) {
     settings.switches[Switch::r] = 1;
     add_pattern("*.*", base + "a/");
     add_pattern("x.c", base + "a/");
-    FileSelection recursive(settings, progress, zone);
+    FileSelection recursive(settings, progress);
     recursive.collect_files();
     // The same file met twice is stored once; hidden files stay out.
     EXPECT_EQ(recursive.candidates().size(), 1u);
     add_pattern("*.*", base);
-    EXPECT_THROW(FileSelection(settings, progress, zone).collect_files(), FatalError)
+    EXPECT_THROW(FileSelection(settings, progress).collect_files(), FatalError)
         << "x.c under a/ and b/ share a stored name once the whole tree is searched";
 }
 

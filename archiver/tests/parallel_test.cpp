@@ -169,7 +169,7 @@ TEST(Parallel, ExtractingOntoAFullDiskSkipsWhatOneWorkerSkips) {
         results[workers] =
             run_zok({.args = {"e", "-m", "ARC", out.string() + "/"}, .cwd = source, .env = {{"ZOK_WORKERS", workers}}});
         extracted[workers] = names_in(out);
-        std::system(("umount " + out.string()).c_str());
+        EXPECT_EQ(std::system(("umount " + out.string()).c_str()), 0);
     }
     EXPECT_NE(results["1"].err.find("B.TXT        : disk full"), std::string::npos) << results["1"].err;
     EXPECT_EQ(results["4"].err, results["1"].err);

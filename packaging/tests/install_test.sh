@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix (with a blank in its name) and uses what was
-# installed as a user would: the programs from there, the manual pages, the menu entry
-# and icon, and zok's bash completion.
-# Usage: install_test.sh BUILD_DIR VERSION
+# installed as a user would: the programs from there, their --help and --version, the
+# manual pages, the menu entry, icons and metainfo, zok's bash completion and the documents.
+# Usage: install_test.sh BUILD_DIR VERSION RELEASE_DATE
 set -uo pipefail
-build=$1 version=$2
+build=$1 version=$2 release_date=$3
 scratch=$(mktemp -d)
 alrm_pid=
 cleanup() {
@@ -49,6 +49,41 @@ printf 'Termine\n' >"$scratch/work/heute.txt"
   "$bin/zok" t ARC "*.*" </dev/null >"$scratch/test.log" 2>&1 &&
   grep -q "Authentic archive" "$scratch/test.log"
 ) && pass "zok a, zok-trailer, zok t: authentic" || fail "an archive made and signed from the prefix does not test authentic"
+
+# Every program answers --help and --version without a display (a window would fail) and
+# without reading a file of that name.
+version_line() {
+  case $1 in
+    zok) echo "ZOK archiver  version $version  ($release_date)" ;;
+    *) echo "$1 $version (J8 calendar package, $release_date)" ;;
+  esac
+}
+mkdir "$scratch/empty"
+for program in $installed; do
+  for option in --help --version; do
+    (cd "$scratch/empty" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/$program" $option) \
+      >"$scratch/out" 2>"$scratch/err"
+    status=$?
+    case $option in
+      --help) grep -q "^ *Usage: " "$scratch/out" ;;
+      --version) [ "$(cat "$scratch/out")" = "$(version_line "$program")" ] ;;
+    esac
+    good=$?
+    if [ $status = 0 ] && [ $good = 0 ] && [ ! -s "$scratch/err" ]; then
+      pass "$program $option"
+    else
+      fail "$program $option: status $status:"; cat "$scratch/out" "$scratch/err"
+    fi
+  done
+done
+# An answer that cannot be written is a failure (zok's own answers are the archiver's).
+for program in $installed; do
+  [ "$program" = zok ] && continue
+  for option in --help --version; do
+    env -u DISPLAY "$bin/$program" $option >/dev/full 2>/dev/null \
+      && fail "$program $option >/dev/full: status 0" || pass "$program $option >/dev/full fails"
+  done
+done
 
 # Every installed program has its manual page, and every page renders without a warning.
 for program in $installed; do
@@ -110,10 +145,20 @@ if [ $desktop = yes ]; then
   done
   entry=$share/applications/alrm.desktop
   icon=$(sed -n 's/^Icon=//p' "$entry")
-  ls "$share"/icons/hicolor/*/apps/"$icon".png >/dev/null 2>&1 \
-    && pass "icon $icon installed" || fail "no icon $icon in hicolor"
+  for size in 16 24 32 48 64 128 256; do
+    file "$share/icons/hicolor/${size}x$size/apps/$icon.png" 2>&1 | grep -q "PNG image data, $size x $size," \
+      && pass "icon $icon at ${size}x$size" || fail "no $icon.png of ${size}x$size in hicolor"
+  done
   grep -qx "StartupWMClass=alrm" "$entry" && grep -qx "Exec=alrm" "$entry" \
     && pass "alrm.desktop starts alrm, window class alrm" || fail "alrm.desktop: Exec or StartupWMClass"
+
+  # The metainfo lists the alarm clock in software centres through its menu entry.
+  metainfo=$(ls "$share"/metainfo/*.metainfo.xml)
+  appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/validate" 2>&1 \
+    && pass "appstreamcli validate $(basename "$metainfo")" || { fail "$(basename "$metainfo")"; cat "$scratch/validate"; }
+  grep -q "<launchable type=\"desktop-id\">alrm.desktop</launchable>" "$metainfo" \
+    && grep -q "<release version=\"$version\"" "$metainfo" \
+    && pass "metainfo names alrm.desktop and version $version" || fail "metainfo: launchable or release"
 
   # alrm and j8feed from the prefix: an appointment already due fires and the alarm
   # clock, its list empty, ends by itself.
@@ -141,6 +186,18 @@ if [ $desktop = yes ]; then
   missing=$(ldd "$bin/inskit" | grep "not found")
   [ -z "$missing" ] && pass "inskit's libraries found" || fail "inskit misses libraries: $missing"
 fi
+
+# Each package's documents: the copyright in the machine-readable format, the changelog
+# and the README.
+packages=zok
+[ $desktop = yes ] && packages="zok j8"
+for package in $packages; do
+  doc=$share/doc/$package
+  head -1 "$doc/copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    && zcat "$doc/changelog.gz" | head -1 | grep -q "^j8 ($version)" \
+    && zcat "$doc/README.md.gz" | grep -q "^# J8 calendar package" \
+    && pass "share/doc/$package" || fail "share/doc/$package: copyright, changelog.gz or README.md.gz"
+done
 
 echo "install test: $failures failure(s)"
 [ $failures = 0 ]

@@ -1,6 +1,7 @@
 // j8feed: stands in for the calendar program and hands today's appointments
 // from a text file over to the running alarm clock.
 #include "feed_file.h"
+#include "help_and_version.h"
 #include "message_endpoint.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +18,10 @@ constexpr std::uint16_t kTransferBegin = kWmUser + 12;
 constexpr std::uint16_t kTransferEnd = kWmUser + 13;
 constexpr std::uint16_t kAppointments = kWmUser + 14;
 const char* const kWindowClass = "ZIMTWECKER";
+constexpr std::string_view kUsage =
+    "Usage: j8feed FILE\n"
+    "Hands today's appointments in FILE to the running alarm clock alrm.\n"
+    "  FILE: one appointment a line, \"HH:MM KIND TEXT\", KIND W, A, WA or -\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "j8feed: %s\n", message.c_str());
@@ -25,9 +31,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = desktop::AnswerHelpOrVersion(argc, argv, "j8feed", kUsage)) return *status;
     if (argc != 2) {
-        std::fprintf(stderr,
-                     "usage: j8feed FILE\n  FILE: one appointment a line, \"HH:MM KIND TEXT\", KIND W, A, WA or -\n");
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
         return 2;
     }
     QCoreApplication app(argc, argv);

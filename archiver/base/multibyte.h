@@ -17,6 +17,13 @@ NameEncoding name_encoding();
 // Number of bytes of the character that starts at text[i] (1 at its end or for a stray byte).
 std::size_t char_length(std::string_view text, std::size_t i, NameEncoding encoding = name_encoding());
 
+// Number of bytes of the well-formed character that starts at text[i]; 0 when the byte there
+// begins none (a stray byte, a cut or malformed sequence).
+std::size_t valid_char_length(std::string_view text, std::size_t i, NameEncoding encoding = name_encoding());
+
+// Whether every byte of `text` is part of a well-formed character.
+bool is_valid_text(std::string_view text, NameEncoding encoding = name_encoding());
+
 // Columns a name takes on the terminal: a two-byte Shift_JIS character takes two, a UTF-8
 // sequence one.
 std::size_t display_width(std::string_view text, NameEncoding encoding = name_encoding());

@@ -1,4 +1,4 @@
-#include "system/multibyte.h"
+#include "base/multibyte.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -50,6 +50,35 @@ NameEncoding detect_encoding() {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if (!is_continuation(byte(k))) return 0;
+    unsigned char second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+bool is_shift_jis_lead(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD); }
+
+std::size_t shift_jis_length(std::string_view text, std::size_t i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80 || (lead >= 0xA1 && lead <= 0xDF)) return 1;
+    if (lead == 0x80 || lead == 0xA0 || lead > 0xFC || i + 1 >= text.size()) return 0;
+    auto trail = static_cast<unsigned char>(text[i + 1]);
+    return trail >= 0x40 && trail <= 0xFC && trail != 0x7F ? 2 : 0;
+}
+
 }  // namespace
 
 NameEncoding name_encoding() {
@@ -59,17 +88,21 @@ NameEncoding name_encoding() {
 
 std::size_t char_length(std::string_view text, std::size_t i, NameEncoding encoding) {
     if (i + 1 >= text.size()) return 1;
-    auto lead = static_cast<unsigned char>(text[i]);
-    if (encoding == NameEncoding::shift_jis)
-        return (lead >= 0x80 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFD) ? 2 : 1;
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                         : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                        : 1;
-    if (i + length > text.size()) return 1;
-    for (std::size_t k = 1; k < length; ++k)
-        if (!is_continuation(static_cast<unsigned char>(text[i + k]))) return 1;
-    return length;
+    if (encoding == NameEncoding::shift_jis) return is_shift_jis_lead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    return std::max<std::size_t>(utf8_length(text, i), 1);
+}
+
+std::size_t valid_char_length(std::string_view text, std::size_t i, NameEncoding encoding) {
+    return encoding == NameEncoding::shift_jis ? shift_jis_length(text, i) : utf8_length(text, i);
+}
+
+bool is_valid_text(std::string_view text, NameEncoding encoding) {
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = valid_char_length(text, i, encoding);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
 }
 
 std::size_t display_width(std::string_view text, NameEncoding encoding) {
