@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListingTotals totals;
     ListingTotals verbose_totals;
     Crc16 crc;
-    std::int32_t newest = 0;
+    std::int64_t newest = 0;
     try {
         find_first_header(archive, header, zone);
         list_head(totals, list);

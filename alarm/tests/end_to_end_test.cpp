@@ -248,7 +248,7 @@ TEST_F(EndToEnd, PeerOfAnotherUserIsRefused) {
         GTEST_SKIP() << "needs root and setpriv to run the alarm clock as another user";
     const fs::path run = dir_ / "run";
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
-    ::chown(run.c_str(), 65534, 65534);
+    ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
     Start(QStringLiteral("/usr/bin/setpriv"),
           {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(ALRM_PATH)});
     ASSERT_TRUE([&] {

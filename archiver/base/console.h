@@ -38,9 +38,6 @@ void write_text(std::FILE* stream, OwnText format, const Arguments&... arguments
 }
 }  // namespace detail
 
-// The format is always the program's own (OwnText), also when no argument follows it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
 // Messages, titles and progress text: always to the standard error stream. "%s" takes an
 // OwnText or a ScreenName, never a raw string.
 template <typename... Arguments>
@@ -52,7 +49,6 @@ template <typename... Arguments>
 void print_output(OwnText format, const Arguments&... arguments) {
     detail::write_text(stdout, format, arguments...);
 }
-#pragma GCC diagnostic pop
 // One character straight to the standard error handle, so that it shows at once.
 void put_indicator_char(char c);
 

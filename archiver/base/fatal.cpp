@@ -48,6 +48,8 @@ OwnText FatalError::message() const {
         return msg::broken_archive;
     case Failure::file_too_large:
         return msg::file_too_large;
+    case Failure::not_regular_file:
+        return msg::not_regular_file;
     }
     return "";
 }

@@ -26,6 +26,7 @@ enum class Failure : std::uint8_t {
     copy_back_failed,
     broken_archive,
     file_too_large,
+    not_regular_file,
 };
 
 // The one way out on an error: thrown by fatal_error, caught once in main, which cleans up.

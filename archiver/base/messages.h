@@ -34,7 +34,11 @@ inline constexpr char crc_not_supported[] = "CRC is not supported.";
 inline constexpr char cannot_assign_extension[] = "cannot assign extension.";
 inline constexpr char special_attribute[] = "special attribute";
 inline constexpr char empty_name[] = "no name to extract to.";
-// A FIFO, socket or device named with switch a: opening it could block for ever.
+// Extraction never follows a link beneath the base directory: it could lead outside.
+inline constexpr char path_meets_link[] = "a symbolic link is on its path.";
+inline constexpr char file_where_directory_goes[] = "a file stands where its directory must go.";
+// A FIFO, socket or device named with switch a, or as the archive or a response file:
+// opening it could block for ever.
 inline constexpr char not_regular_file[] = "not a regular file";
 // The archive ends after a member where its end mark should be: cut short there, or never finished.
 inline constexpr char missing_end_mark[] = "WARNING: '%s' ends without its end mark.\n";

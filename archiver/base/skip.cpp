@@ -31,6 +31,10 @@ const char* SkipReason::text() const {
         return msg::empty_name;
     case Skip::cannot_read:
         return std::strerror(system_error);
+    case Skip::path_meets_link:
+        return msg::path_meets_link;
+    case Skip::file_where_directory_goes:
+        return msg::file_where_directory_goes;
     case Skip::broken_data:
         return msg::broken_archive;
     }
@@ -52,6 +56,8 @@ ExitStatus SkipReason::status() const {
     case Skip::empty_name:
     case Skip::not_regular_file:
     case Skip::cannot_read:
+    case Skip::path_meets_link:
+    case Skip::file_where_directory_goes:
         return ExitStatus::warning;
     case Skip::broken_data:
         return ExitStatus::fatal;

@@ -22,6 +22,8 @@ enum class Skip : std::uint8_t {
     empty_name,
     not_regular_file,  // named as it is
     cannot_read,       // the system's reason is shown
+    path_meets_link,   // beneath the base directory, where a link could lead outside
+    file_where_directory_goes,
     broken_data,
 };
 

@@ -20,6 +20,7 @@
 #include "cli/help.h"
 #include "ops/run.h"
 #include "ops/wildcard.h"
+#include "system/file_stream.h"
 #include "system/terminal.h"
 
 namespace zok {
@@ -70,13 +71,16 @@ private:
     std::FILE* file_;
 };
 
-// Opening a FIFO waits for its writer; a break signal ends the wait and the run.
-std::FILE* open_response_file(const char* name) {
-    for (;;) {
-        std::FILE* file = std::fopen(name, "rb");
-        if (file != nullptr || errno != EINTR) return file;
-        check_break();
-    }
+// A response file is read only when it is a regular file: opening a FIFO, or reading a
+// device, could wait for ever.
+std::FILE* open_response_file(const std::string& name) {
+    FileStream file;
+    FileStream::Opened opened = file.open_read(name);
+    if (opened == FileStream::Opened::not_regular) fatal_error(Failure::not_regular_file, name);
+    if (opened != FileStream::Opened::file) fatal_error(Failure::cant_read_file, name);
+    std::FILE* stream = ::fdopen(::dup(file.fd()), "rb");
+    if (stream == nullptr) fatal_error(Failure::cant_read_file, name);
+    return stream;
 }
 
 class CommandLine {
@@ -151,9 +155,7 @@ private:
             return;
         }
         if (!word.empty() && word[0] == '@' && !dash_names && !(response_file_ && response_file_->is_open())) {
-            std::FILE* file = open_response_file(word.c_str() + 1);
-            if (file == nullptr) fatal_error(Failure::cant_read_file, word.substr(1));
-            response_file_ = std::make_unique<WordStream>(file);
+            response_file_ = std::make_unique<WordStream>(open_response_file(word.substr(1)));
             return;
         }
         if (expected_ == Expected::command) {

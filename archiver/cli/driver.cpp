@@ -19,13 +19,17 @@
 #include "ops/member_operations.h"
 #include "ops/run.h"
 #include "ops/wildcard.h"
+#include "system/directory_handle.h"
 #include "system/files.h"
+#include "system/own_temporary.h"
 
 namespace zok {
 namespace {
 
+// A wildcard never takes a run's temporary file for an archive to work on.
 bool filter_for_archives(const std::string& pattern, const std::string& name, bool ignore_case) {
-    return selects_fully(pattern, name, ignore_case);
+    bool wildcard = pattern.find_first_of("*?") != std::string::npos;
+    return !(wildcard && name.starts_with(temporary_prefix)) && selects_fully(pattern, name, ignore_case);
 }
 
 OwnText title_of(char command, bool archive_exists) {
@@ -55,35 +59,41 @@ bool ends_in_lzh(const std::string& name) {
 
 constexpr std::string_view archive_suffix = ".LZH";
 
-// The new archive goes to the work directory, else beside the file it replaces, as a last
-// resort into the current directory.
+// A directory this run writes into, rid of what killed runs left there.
+std::shared_ptr<DirectoryHandle> directory_to_write(Run& run, const std::string& shown) {
+    std::shared_ptr<DirectoryHandle> directory = DirectoryHandle::open(shown);
+    if (directory != nullptr) run.state.leftovers.sweep(*directory);
+    return directory;
+}
+
+// Proves that a new file can be made beside the archive, for the new archive or its copy,
+// before any work is done and without ever putting a file under the archive's name.
+void probe_archive_directory(Run& run) {
+    OwnTemporary probe;
+    FileStream stream;
+    if (!stream.create_temporary(probe, directory_to_write(run, directory_part(run.state.replaced_name)),
+                                 directory_part(run.state.replaced_name), archive_suffix))
+        fatal_error(Failure::cant_create_file, run.state.archive_name);
+}
+
+// The new archive goes to the work directory, else beside the file it replaces, where a new
+// file was proven possible.
 void create_temporary(Run& run) {
     RunState& state = run.state;
     const Settings& settings = run.settings;
-    std::string first = directory_part(state.replaced_name);
+    std::string beside = directory_part(state.replaced_name);
+    std::string first = beside;
     if (settings.sw(Switch::w) != 0 && !settings.work_directory.empty()) {
         first = settings.work_directory;
         if (first.back() != '/') first += '/';
     }
-    for (const std::string& directory : {first, std::string()}) {
-        if (state.temporary.create_unique(directory, archive_suffix)) {
-            state.temporary_name = state.temporary.report_name();
+    for (const std::string& directory : {first, beside}) {
+        if (state.temporary.create_temporary(state.temporary_file, directory_to_write(run, directory), directory,
+                                             archive_suffix))
             return;
-        }
     }
     fatal_error(Failure::cant_create_temporary,
                 first + std::string(temporary_prefix) + "*" + std::string(archive_suffix));
-}
-
-// Proves that a new archive can be made beside the name before any work is done, without
-// ever putting a file under the archive's name.
-void probe_archive_directory(Run& run) {
-    FileStream probe;
-    std::string made;
-    if (probe.create_unique(directory_part(run.state.replaced_name), archive_suffix)) made = probe.report_name();
-    probe.close();
-    if (made.empty()) fatal_error(Failure::cant_create_file, run.state.archive_name);
-    remove_own_file(made);
 }
 
 // The rename across file systems failed: copy the new archive to a second temporary file
@@ -94,34 +104,33 @@ void copy_back(Run& run, std::uint64_t new_size) {
     print_message("%s", msg::copying_back);
     try {
         FileStream copy;
-        if (!copy.create_unique(directory_part(state.replaced_name), archive_suffix))
+        std::string beside = directory_part(state.replaced_name);
+        if (!copy.create_temporary(state.copy_file, DirectoryHandle::open(beside), beside, archive_suffix))
             fatal_error(Failure::copy_back_failed);
-        state.copy_name = copy.report_name();
-        if (!state.temporary.open_read(state.temporary_name)) fatal_error(Failure::copy_back_failed);
+        if (state.temporary.open_read(state.temporary_file.path()) != FileStream::Opened::file)
+            fatal_error(Failure::copy_back_failed);
         copy_bytes(state.temporary, &copy, new_size, run.crc, nullptr, 0);
         copy_permissions(state.temporary.fd(), copy.fd());
         if (run.settings.sw(Switch::t) != 0) set_file_time(copy, run.newest_member_time);
         copy.sync();
         copy.close();
         state.temporary.close();
-        if (rename_file(state.copy_name, state.replaced_name) != 0) fatal_error(Failure::copy_back_failed);
-        state.copy_name.clear();
+        if (state.copy_file.put_in_place(state.replaced_name) != 0) fatal_error(Failure::copy_back_failed);
     } catch (const FatalError&) {
         fatal_error(Failure::copy_back_failed);
     }
     sync_directory_of(state.replaced_name);
-    remove_own_file(state.temporary_name);
+    state.temporary_file.remove();
     print_message("%s", msg::copying_done);
 }
 
 // The new archive takes the old one's place in one step, or not at all.
 void replace_archive(Run& run, std::uint64_t new_size) {
     RunState& state = run.state;
-    if (rename_file(state.temporary_name, state.replaced_name) != 0) {
+    if (state.temporary_file.put_in_place(state.replaced_name) != 0) {
         copy_back(run, new_size);
         return;
     }
-    state.temporary_name.clear();
     sync_directory_of(state.replaced_name);
 }
 
@@ -132,14 +141,15 @@ void open_archive(Run& run) {
     run.progress.reset_item_counters();
     run.newest_member_time = 0;
     state.replaced_name = resolve_links(state.archive_name);
-    if (settings.modifying) {
-        state.lock.acquire(state.replaced_name,
-                           [&] { print_message(msg::waiting_for_lock, ScreenName(state.archive_name)); });
-    }
-    if (state.archive.open_read(state.replaced_name)) state.archive.set_report_name(state.archive_name);
-    bool rewrites = settings.modifying || settings.command == 'S';
-    if (rewrites) {
-        if (!state.archive.is_open()) probe_archive_directory(run);
+    if (settings.modifying && !state.lock.acquire(state.replaced_name, [&] {
+            print_message(msg::waiting_for_lock, ScreenName(state.archive_name));
+        }))
+        fatal_error(Failure::not_regular_file, state.archive_name);
+    FileStream::Opened opened = state.archive.open_read(state.replaced_name);
+    if (opened == FileStream::Opened::not_regular) fatal_error(Failure::not_regular_file, state.archive_name);
+    if (opened == FileStream::Opened::file) state.archive.set_report_name(state.archive_name);
+    if (settings.modifying || settings.command == 'S') {
+        probe_archive_directory(run);
         create_temporary(run);
     }
 
@@ -212,9 +222,9 @@ void commit_archive(Run& run, const ArchiveWalk& walk) {
     // holds members whatever its size.
     bool emptied = settings.command != 'S' && new_size - walk.leading <= 1;
     if (walk.changes == 0 || (emptied && !had_archive)) {
-        remove_own_file(state.temporary_name);
+        state.temporary_file.remove();
     } else if (emptied) {
-        remove_own_file(state.temporary_name);
+        state.temporary_file.remove();
         delete_file(state.replaced_name);
         sync_directory_of(state.replaced_name);
     } else {

@@ -15,8 +15,6 @@ constexpr std::uint32_t smallest_handed = 32 * 1024;
 
 }  // namespace
 
-DecodedData::~DecodedData() { remove_own_file(temporary_name); }
-
 DecodeAhead::DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name)
     : archive_path_(std::move(archive_path)), archive_name_(std::move(archive_name)),
       work_(workers, std::nullopt,
@@ -24,7 +22,7 @@ DecodeAhead::DecodeAhead(unsigned workers, std::string archive_path, std::string
                 restore(member, decoded, codec, stopping);
             }) {}
 
-void DecodeAhead::plan(const MemberHeader& header, unsigned method, std::optional<std::string> target, unsigned mode) {
+void DecodeAhead::plan(const MemberHeader& header, unsigned method, std::optional<TargetPlace> target, unsigned mode) {
     if (header.original_size < smallest_handed) return;
     work_.plan(Member{header.data_offset(), header.original_size, header.packed_size, header.time, method,
                       std::move(target), mode});
@@ -35,7 +33,7 @@ void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& cod
     FileStream archive;
     FileStream output;
     try {
-        if (!archive.open_read(archive_path_)) return;
+        if (archive.open_read(archive_path_) != FileStream::Opened::file) return;
         archive.set_report_name(archive_name_);
         archive.seek(member.data_offset);
         CodecJob job;
@@ -47,10 +45,12 @@ void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& cod
         job.cancel = &stopping;
         if (member.target) {
             // The one thread says so when there is no room.
-            if (free_space_beside(*member.target) < member.original_size) return;
-            if (!output.create_unique(directory_part(*member.target), ".TMP", member.mode)) return;
-            decoded.temporary_name = output.report_name();
-            output.set_report_name(*member.target);
+            const TargetPlace& target = *member.target;
+            if (target.directory->free_space() < member.original_size) return;
+            if (!output.create_temporary(decoded.temporary, target.directory, directory_part(target.shown), ".TMP",
+                                         member.mode))
+                return;
+            output.set_report_name(target.shown);
             job.output = &output;
         }
         codec.decode_member(job);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "format/member_header.h"
+#include "ops/extract_target.h"
 #include "ops/work_ahead.h"
+#include "system/own_temporary.h"
 
 namespace zok {
 
@@ -14,12 +16,7 @@ namespace zok {
 // member the worker could not restore is left incomplete: the one thread restores it again
 // and meets the same trouble in its place among the lines.
 struct DecodedData {
-    DecodedData() = default;
-    DecodedData(const DecodedData&) = delete;
-    DecodedData& operator=(const DecodedData&) = delete;
-    ~DecodedData();
-
-    std::string temporary_name;
+    OwnTemporary temporary;
     std::uint16_t crc = 0;
     bool complete = false;
 };
@@ -32,11 +29,13 @@ public:
     // Plans to restore the member into a new file beside `target` with permission bits
     // `mode`, or only through the CRC when there is no target; unless it is restored sooner
     // than handed over.
-    void plan(const MemberHeader& header, unsigned method, std::optional<std::string> target, unsigned mode);
-    // Whether the member whose data begin at `data_offset` is next, for this target ("" when testing).
-    bool has(std::uint64_t data_offset, const std::string& target) const {
+    void plan(const MemberHeader& header, unsigned method, std::optional<TargetPlace> target, unsigned mode);
+    // Whether the member whose data begin at `data_offset` is next, for this target (none when testing).
+    bool has(std::uint64_t data_offset, const TargetPlace* target) const {
         const Member* member = work_.find([&](const Member& m) { return m.data_offset == data_offset; });
-        return member != nullptr && member->target.value_or("") == target;
+        if (member == nullptr || member->target.has_value() != (target != nullptr)) return false;
+        return target == nullptr || (member->target->shown == target->shown && member->target->name == target->name &&
+                                     member->target->directory->identity() == target->directory->identity());
     }
     // What was restored of the member, once the worker is done with it; null when it is not next.
     std::shared_ptr<DecodedData> take(std::uint64_t data_offset) {
@@ -54,7 +53,7 @@ private:
         std::uint32_t packed_size;
         std::int64_t time;
         unsigned method;
-        std::optional<std::string> target;
+        std::optional<TargetPlace> target;
         unsigned mode;
     };
     void restore(const Member& member, DecodedData& decoded, Codec& codec, const std::atomic<bool>& stopping) const;

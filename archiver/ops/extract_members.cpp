@@ -1,7 +1,6 @@
 #include "ops/extract_members.h"
 
 #include <climits>
-#include <cstdio>
 #include <utility>
 
 #include "base/console.h"
@@ -14,9 +13,11 @@
 #include "format/member_names.h"
 #include "ops/authenticity.h"
 #include "ops/codec_workers.h"
+#include "ops/extract_target.h"
 #include "ops/member_walk.h"
 #include "ops/program_names.h"
 #include "ops/run.h"
+#include "ops/target_decision.h"
 #include "ops/wildcard.h"
 #include "system/files.h"
 #include "system/terminal.h"
@@ -47,19 +48,44 @@ void plan_restoring(Run& run, DecodeAhead& ahead) {
         std::string name = settings.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
         if (name.empty() || is_directory_entry(header.full_name)) return;
         std::string target = *base + name;
-        if (target.size() >= PATH_MAX || stat_entry(target)) return;
-        auto directory = stat_entry(directory_part(target).empty() ? "." : directory_part(target));
-        if (!directory || (directory->attribute & attr::directory) == 0) return;
-        ahead.plan(header, *method, target, program_mode_for(target));
+        if (target.size() >= PATH_MAX) return;
+        std::shared_ptr<DirectoryHandle> directory = existing_directory_of(*base, name);
+        std::string leaf = name.substr(name.rfind('/') + 1);
+        if (directory == nullptr || directory->look_up(leaf).kind != EntryKind::missing) return;
+        ahead.plan(header, *method, TargetPlace{std::move(directory), std::move(leaf), target},
+                   program_mode_for(target));
     });
 }
 
 // The complete file takes the target's name in one step: an existing file or link there is
 // replaced, never written through.
-void put_in_place(RunState& state) {
-    if (rename_file(state.extract_temporary_name, state.target_name) != 0)
-        fatal_error(Failure::cant_create_file, state.target_name);
-    state.extract_temporary_name.clear();
+void put_in_place(RunState& state, const TargetPlace& place) {
+    if (state.extract_temporary.put_in_place(*place.directory, place.name) != 0)
+        fatal_error(Failure::cant_create_file, place.shown);
+}
+
+// Carries out what decide_target says of the entry at the target: the question, the Skipped
+// line, the numbered extension, the attributes that stand in the way. False when skipped.
+bool settle_target(Run& run, TargetPlace& place) {
+    const MemberHeader& header = run.header;
+    EntryInfo existing = place.directory->look_up(place.name);
+    TargetDecision decision = decide_target(existing, header, run.settings, run.zone);
+    if (decision.action == TargetAction::ask) {
+        print_message("'%s' %s", ScreenName(place.shown), msg::overwrite_question);
+        decision = decide_target(existing, header, run.settings, run.zone, answered_yes());
+    }
+    switch (decision.action) {
+    case TargetAction::skip:
+        if (decision.skip) run.progress.skip_item(*decision.skip, header.full_name, header.name(), place.shown);
+        return false;
+    case TargetAction::rename:
+        if (find_free_extension(place)) return true;
+        run.progress.skip_item(Skip::cannot_assign_extension, header.full_name, header.name(), place.shown);
+        return false;
+    default:
+        if (decision.clear_attributes) place.directory->set_attributes(place.name, attr::archive);
+        return true;
+    }
 }
 
 // What a worker restored of the member. A member it could not restore (no room, say), and
@@ -77,6 +103,7 @@ std::shared_ptr<DecodedData> take_restored(std::unique_ptr<DecodeAhead>& ahead, 
 // target; or a worker restores it.
 struct MemberOutput {
     FileStream* stream = nullptr;
+    std::optional<TargetPlace> place;  // E
     bool restored_ahead = false;
     std::shared_ptr<DecodedData> restored;  // when taken already
 };
@@ -100,7 +127,7 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
     std::string target = base_directory + name;
     if (target.size() >= PATH_MAX) fatal_error(Failure::path_too_long, target);
     if (is_directory_entry(stored) && !safe_name.empty()) {
-        if (settings.sw(Switch::x) != 0) make_target_directories(run, target);
+        if (settings.sw(Switch::x) != 0) reach_target(run, base_directory, name);
         return std::nullopt;
     }
     if (name.empty()) {
@@ -108,29 +135,26 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
         return std::nullopt;
     }
     state.target_name = target;
-    TargetAction action = prepare_target(run, target);
-    if (action == TargetAction::skip) return std::nullopt;
-    if (action == TargetAction::rename && !find_free_extension(target)) {
-        run.progress.skip_item(Skip::cannot_assign_extension, stored, header.name(), target);
-        return std::nullopt;
-    }
-    state.target_name = target;
+    std::optional<TargetPlace> place = reach_target(run, base_directory, name);
+    if (!place || !settle_target(run, *place)) return std::nullopt;
+    target = state.target_name = place->shown;
     MemberOutput output;
-    if (ahead != nullptr && ahead->has(header.data_offset(), target))
+    if (ahead != nullptr && ahead->has(header.data_offset(), &*place))
         output.restored = take_restored(ahead, header.data_offset());
     output.restored_ahead = output.restored != nullptr;
     if (!output.restored_ahead) {
         // The old file stays until the new one is complete, so the new one needs all its room.
-        if (free_space_beside(target) < header.original_size) {
+        if (place->directory->free_space() < header.original_size) {
             run.progress.skip_item(Skip::disk_full, stored, header.name(), target);
             return std::nullopt;
         }
-        if (!state.extract.create_unique(directory_part(target), ".TMP", program_mode_for(target)))
+        if (!state.extract.create_temporary(state.extract_temporary, place->directory, directory_part(target), ".TMP",
+                                            program_mode_for(target)))
             fatal_error(Failure::cant_create_file, target);
-        state.extract_temporary_name = state.extract.report_name();
         state.extract.set_report_name(target);
         output.stream = &state.extract;
     }
+    output.place = std::move(place);
     run.progress.begin_item("Melting ", stored, header.name(), target);
     return output;
 }
@@ -148,7 +172,7 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
         }
         run.progress.begin_item("Testing", header.full_name, header.name());
         MemberOutput output;
-        output.restored_ahead = ahead != nullptr && ahead->has(header.data_offset(), "");
+        output.restored_ahead = ahead != nullptr && ahead->has(header.data_offset(), nullptr);
         return output;
     }
     case 'P': {
@@ -188,7 +212,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
         const std::uint64_t block = std::uint64_t{1} << bits;
         for (std::uint64_t i = (header.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
         crc = restored->crc;
-        if (command == 'E') state.extract_temporary_name = std::exchange(restored->temporary_name, {});
+        if (command == 'E') state.extract_temporary = std::move(restored->temporary);
     } else if (method_table[method].stored) {
         // Stored data are as long as the member: more would be the next member's bytes.
         if (header.original_size > header.packed_size)
@@ -216,7 +240,7 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
 }
 
 // E asks whether the damaged file goes; every command asks whether to go on.
-void after_crc_error(Run& run) {
+void after_crc_error(Run& run, const MemberOutput& output) {
     const Settings& settings = run.settings;
     run.status.raise(ExitStatus::warning);
     run.progress.end_item_at_line_start("CRC err");
@@ -227,9 +251,9 @@ void after_crc_error(Run& run) {
             remove = answered_yes();
         }
         if (remove)
-            remove_own_file(run.state.extract_temporary_name);
+            run.state.extract_temporary.remove();
         else
-            put_in_place(run.state);
+            put_in_place(run.state, *output.place);
     }
     if (settings.sw(Switch::m) == 0) {
         print_message("%s", msg::continue_question);
@@ -274,107 +298,24 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
         // Damaged data end this member only: the next header's place is known.
         if (error.kind != Failure::broken_archive) throw;
         run.state.extract.discard();
-        remove_own_file(run.state.extract_temporary_name);
+        run.state.extract_temporary.remove();
         std::string_view target = run.settings.command == 'E' ? run.state.target_name : std::string_view();
         run.progress.skip_item(Skip::broken_data, header.full_name, header.name(), target);
         return;
     }
     if (header.level >= 0 && crc != header.file_crc) {
-        after_crc_error(run);
+        after_crc_error(run, *output);
         return;
     }
     char command = run.settings.command;
-    if (command == 'E') put_in_place(run.state);
+    if (command == 'E') {
+        if (run.settings.sw(Switch::a) != 0) run.state.extract_temporary.set_attributes(header.attribute);
+        put_in_place(run.state, *output->place);
+    }
     if (command == 'T')
         run.progress.end_item("Test OK");
     else if (command == 'E' || run.settings.stdout_redirected)
         run.progress.end_item("Melted ");
-    if (command == 'E' && run.settings.sw(Switch::a) != 0) set_attributes(run.state.target_name, header.attribute);
-}
-
-bool make_target_directories(Run& run, const std::string& target) {
-    const Settings& settings = run.settings;
-    std::size_t start = target.starts_with('/') ? 1 : 0;
-    bool make_all = settings.sw(Switch::m) != 0;
-    std::size_t component_start = start;
-    for (std::size_t slash = target.find('/', start); slash != std::string::npos; slash = target.find('/', slash + 1)) {
-        // "." and ".." (only ever in the base directory) exist; ".config" is a name like any other.
-        std::string_view component = std::string_view(target).substr(component_start, slash - component_start);
-        component_start = slash + 1;
-        if (component == "." || component == "..") continue;
-        std::string prefix = target.substr(0, slash);
-        auto entry = stat_entry(prefix);
-        if (!entry) {
-            if (!make_all) {
-                print_message("'%s' : %s", ScreenName(target), msg::make_directory_question);
-                make_all = answered_yes();
-                if (!make_all) return false;
-            }
-            if (!make_directory(prefix)) fatal_error(Failure::failed_making_directory, prefix);
-        } else if ((entry->attribute & attr::directory) == 0) {
-            fatal_error(Failure::failed_making_directory, prefix);
-        }
-    }
-    return true;
-}
-
-TargetAction prepare_target(Run& run, const std::string& target) {
-    const Settings& settings = run.settings;
-    MemberHeader& header = run.header;
-    if (!make_target_directories(run, target)) return TargetAction::skip;
-    auto existing = stat_entry(target);
-    if (!existing) return TargetAction::write;
-
-    const std::string stored = header.full_name;
-    const std::string name_part(header.name());
-    TargetAction decision = TargetAction::write;
-    if (settings.sw(Switch::c) == 0 && header_time(existing->mtime, header.level, run.zone) >= header.time)
-        decision = TargetAction::skip;
-    switch (settings.sw(Switch::m)) {
-    case 2:
-        decision = TargetAction::rename;
-        break;
-    case 1:
-        if (decision == TargetAction::skip) run.progress.skip_item(Skip::newer_exists, stored, name_part, target);
-        break;
-    default:
-        if (decision == TargetAction::skip) {
-            run.progress.skip_item(Skip::newer_exists, stored, name_part, target);
-        } else {
-            print_message("'%s' %s", ScreenName(target), msg::overwrite_question);
-            decision = answered_yes() ? TargetAction::write : TargetAction::skip;
-        }
-    }
-    if (decision != TargetAction::write) return decision;
-
-    if ((existing->attribute & attr::read_only) != 0 && existing->attribute != header.attribute &&
-        settings.sw(Switch::a) == 0) {
-        run.progress.skip_item(Skip::read_only, stored, name_part, target);
-        return TargetAction::skip;
-    }
-    if ((existing->attribute & attr::directory) != 0) {
-        run.progress.skip_item(Skip::directory_exists, stored, name_part, target);
-        return TargetAction::skip;
-    }
-    if ((existing->attribute & (attr::read_only | attr::hidden | attr::system)) != 0)
-        set_attributes(target, attr::archive);
-    return TargetAction::write;
-}
-
-bool find_free_extension(std::string& target) {
-    std::size_t dot = target.rfind('.');
-    std::size_t slash = target.rfind('/');
-    std::size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : target.size();
-    for (int n = 0; n < 1000; ++n) {
-        char extension[16];  // room for any int, though n stays below 1000
-        std::snprintf(extension, sizeof extension, ".%03d", n);
-        std::string candidate = target.substr(0, at) + extension;
-        if (!stat_entry(candidate)) {
-            target = candidate;
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace zok

@@ -7,8 +7,6 @@
 
 namespace zok {
 
-enum class TargetAction { write, skip, rename };
-
 // E, P and T: each selected member is extracted, printed or tested.
 class ExtractMembers : public MemberOperations {
 public:
@@ -22,10 +20,5 @@ private:
 
 // A member restored by `ahead` comes from there; trouble on the way ends `ahead`.
 void extract_member(Run& run, const std::string& base_directory, std::unique_ptr<DecodeAhead>& ahead);
-// Makes the directories of the target's path, asking first unless switch m is set; false
-// when the user declines.
-bool make_target_directories(Run& run, const std::string& target);
-TargetAction prepare_target(Run& run, const std::string& target);
-bool find_free_extension(std::string& target);
 
 }  // namespace zok

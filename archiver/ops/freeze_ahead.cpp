@@ -15,10 +15,10 @@ constexpr std::uint64_t smallest_handed = 4096;
 // than compressing it.
 constexpr std::uint64_t in_memory_limit = 64 * 1024;
 
-void freeze(Codec& codec, const std::string& path, const std::string& directory, FrozenData& frozen,
-            const std::atomic<bool>& stopping) {
+void freeze(Codec& codec, const std::string& path, const std::shared_ptr<DirectoryHandle>& directory,
+            const std::string& shown_directory, FrozenData& frozen, const std::atomic<bool>& stopping) {
     FileStream file;
-    if (!file.open_regular(path)) return;
+    if (file.open_read(path) != FileStream::Opened::file) return;
     std::uint64_t size = file.size();
     if (size > 0xFFFFFFFFu) return;
     FileStream sink;
@@ -26,8 +26,7 @@ void freeze(Codec& codec, const std::string& path, const std::string& directory,
     if (&output == &sink) {
         sink.open_sink(frozen.bytes, path);
     } else {
-        if (!frozen.data.create_unique(directory, data_suffix)) return;
-        frozen.temporary_name = frozen.data.report_name();
+        if (!frozen.data.create_temporary(frozen.temporary, directory, shown_directory, data_suffix)) return;
     }
     CodecJob job;
     job.input = &file;
@@ -53,17 +52,15 @@ void freeze(Codec& codec, const std::string& path, const std::string& directory,
 
 }  // namespace
 
-FrozenData::~FrozenData() {
-    data.discard();
-    remove_own_file(temporary_name);
-}
+FrozenData::~FrozenData() { data.discard(); }
 
-FreezeAhead::FreezeAhead(unsigned method, unsigned workers, std::string directory)
-    : directory_(std::move(directory)),
+FreezeAhead::FreezeAhead(unsigned method, unsigned workers, std::shared_ptr<DirectoryHandle> directory,
+                         std::string shown_directory)
+    : directory_(std::move(directory)), shown_directory_(std::move(shown_directory)),
       work_(workers, method,
             [this](const std::string& path, FrozenData& frozen, Codec& codec, const std::atomic<bool>& stopping) {
                 try {
-                    freeze(codec, path, directory_, frozen, stopping);
+                    freeze(codec, path, directory_, shown_directory_, frozen, stopping);
                 } catch (const FatalError& e) {
                     if (e.kind == Failure::ctrl_break) throw;
                 }

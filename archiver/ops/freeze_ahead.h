@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ops/work_ahead.h"
+#include "system/directory_handle.h"
 #include "system/file_stream.h"
+#include "system/own_temporary.h"
 
 namespace zok {
 
@@ -22,7 +24,7 @@ struct FrozenData {
 
     std::vector<std::uint8_t> bytes;  // a small file's
     FileStream data;                  // reads them from their start once made
-    std::string temporary_name;
+    OwnTemporary temporary;
     std::uint32_t original_size = 0;
     std::uint32_t packed_size = 0;  // as encode_member gives it: the original size when not smaller
     std::uint16_t crc = 0;
@@ -31,10 +33,11 @@ struct FrozenData {
 };
 
 // Files compressed by workers ahead of the writer, planned in the order of the new archive;
-// large ones into temporary files in `directory`.
+// large ones into temporary files in `directory`, shown as `shown_directory`.
 class FreezeAhead {
 public:
-    FreezeAhead(unsigned method, unsigned workers, std::string directory);
+    FreezeAhead(unsigned method, unsigned workers, std::shared_ptr<DirectoryHandle> directory,
+                std::string shown_directory);
     // Plans the file of `size` bytes, unless it is compressed sooner than handed over.
     void plan(std::string path, std::uint64_t size);
     // The data made of `path`, once they are complete; null when it is not next in the plan.
@@ -47,8 +50,9 @@ public:
     }
 
 private:
-    const std::string directory_;
-    WorkAhead<std::string, FrozenData> work_;  // last, so that it stops before the directory name goes
+    const std::shared_ptr<DirectoryHandle> directory_;
+    const std::string shown_directory_;
+    WorkAhead<std::string, FrozenData> work_;  // last, so that it stops before the directory goes
 };
 
 }  // namespace zok

@@ -54,8 +54,9 @@ std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
     if (workers < 2 || run.settings.sw(Switch::z) == 1) return nullptr;
     if (run.chosen_method == -1) choose_method(run);
     if (run.chosen_method <= 0) return nullptr;
-    return std::make_unique<FreezeAhead>(static_cast<unsigned>(run.chosen_method), workers,
-                                         directory_part(run.state.temporary_name));
+    const OwnTemporary& archive = run.state.temporary_file;
+    return std::make_unique<FreezeAhead>(static_cast<unsigned>(run.chosen_method), workers, archive.directory(),
+                                         archive.shown_directory());
 }
 
 void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
@@ -72,12 +73,12 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
     FileStream& file = run.state.extract;
     FileStream& temp = run.state.temporary;
 
-    // errno stays 0 when the file is there but no longer a regular file.
-    errno = 0;
-    if (!file.open_regular(path)) {
+    FileStream::Opened opened = file.open_read(path);
+    if (opened != FileStream::Opened::file) {
         int error = errno;
         std::string_view name_part = std::string_view(stored_name).substr(name_part_of(stored_name));
-        run.progress.skip_item(error == 0 ? SkipReason(Skip::not_regular_file) : SkipReason(Skip::cannot_read, error),
+        run.progress.skip_item(opened == FileStream::Opened::not_regular ? SkipReason(Skip::not_regular_file)
+                                                                          : SkipReason(Skip::cannot_read, error),
                                stored_name, name_part, path);
         if (ahead != nullptr) ahead->forget(path);
         return false;

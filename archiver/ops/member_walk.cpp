@@ -22,7 +22,7 @@ bool read_next(FileStream& archive, MemberHeader& header, const Run& run, bool f
 
 void walk_members(const Run& run, const std::function<void(const MemberHeader&)>& visit) {
     FileStream archive;
-    if (!archive.open_read(run.state.replaced_name)) return;
+    if (archive.open_read(run.state.replaced_name) != FileStream::Opened::file) return;
     MemberHeader header;
     for (bool first = true; read_next(archive, header, run, first); first = false) visit(header);
 }

@@ -13,6 +13,7 @@
 #include "ops/file_selection.h"
 #include "system/file_lock.h"
 #include "system/file_stream.h"
+#include "system/own_temporary.h"
 
 namespace zok {
 
@@ -23,12 +24,13 @@ struct RunState {
     FileStream temporary;
     FileStream extract;
     std::string archive_name;
-    std::string replaced_name;           // what the new file replaces: the archive, or where its links lead
-    std::string temporary_name;          // the new archive
-    std::string copy_name;               // the new archive's copy beside the old one (copy back)
-    std::string target_name;             // where an extracted file goes
-    std::string extract_temporary_name;  // the extracted file until it is complete
-    FileLock lock;                       // held while the archive is being replaced
+    std::string replaced_name;       // what the new file replaces: the archive, or where its links lead
+    OwnTemporary temporary_file;     // the new archive
+    OwnTemporary copy_file;          // the new archive's copy beside the old one (copy back)
+    std::string target_name;         // where an extracted file goes
+    OwnTemporary extract_temporary;  // the extracted file until it is complete
+    FileLock lock;                   // held while the archive is being replaced
+    LeftoverSweep leftovers;         // the directories whose leftover temporaries are gone
 };
 
 // Everything one run of the archiver works on.

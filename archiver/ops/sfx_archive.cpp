@@ -127,7 +127,7 @@ void finish_sfx(Run& run, const std::string& base_directory) {
         print_message("\n%s : %s\n%s", ScreenName(path), msg::already_exists, msg::overwrite_question);
         if (ask_yes_no() == 'N') {
             state.temporary.discard();
-            remove_own_file(state.temporary_name);
+            state.temporary_file.remove();
             return;
         }
     }

@@ -13,10 +13,18 @@
 namespace zok {
 namespace {
 
-// The file, or its directory while the file is missing.
+constexpr int not_regular = -2;
+
+// The file, or its directory while the file is missing; `not_regular` for anything but a
+// regular file.
 int open_lockable(const std::string& path, bool& on_directory) {
     on_directory = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return not_regular;
+    }
     if (fd >= 0 || errno != ENOENT) return fd;
     on_directory = true;
     std::string dir = directory_part(path);
@@ -32,17 +40,17 @@ bool still_names(int fd, const std::string& path, bool on_directory) {
 
 }  // namespace
 
-void FileLock::acquire(const std::string& path, const std::function<void()>& on_wait) {
+bool FileLock::acquire(const std::string& path, const std::function<void()>& on_wait) {
     release();
     bool told = false;
     for (;;) {
         bool on_directory = false;
         int fd = open_lockable(path, on_directory);
-        if (fd < 0) return;
+        if (fd < 0) return fd != not_regular;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK) {
                 ::close(fd);
-                return;
+                return true;
             }
             if (!told) on_wait();
             told = true;
@@ -50,12 +58,12 @@ void FileLock::acquire(const std::string& path, const std::function<void()>& on_
                 if (errno == EINTR && !break_pending()) continue;
                 ::close(fd);
                 check_break();
-                return;
+                return true;
             }
         }
         if (still_names(fd, path, on_directory)) {
             fd_ = fd;
-            return;
+            return true;
         }
         ::close(fd);
     }

@@ -16,8 +16,9 @@ public:
 
     // Returns once this run holds the lock; `on_wait` runs once before the first wait.
     // Where nothing can be locked (no such directory, no locks on the file system) the run
-    // goes on without a lock.
-    void acquire(const std::string& path, const std::function<void()>& on_wait);
+    // goes on without a lock. False when `path` names something other than a regular file,
+    // which is never opened in a way that waits.
+    bool acquire(const std::string& path, const std::function<void()>& on_wait);
     void release();
 
 private:

@@ -1,7 +1,6 @@
 #include "system/file_stream.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,29 +29,21 @@ FileStream::~FileStream() {
     if (fd_ >= 0 && fd_ > 2) ::close(fd_);
 }
 
-bool FileStream::open_read(const std::string& path) {
+FileStream::Opened FileStream::open_read(const std::string& path) {
     close();
-    int fd = open_interruptible(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    fd_ = fd;
-    report_name_ = path;
-    return true;
-}
-
-bool FileStream::open_regular(const std::string& path) {
-    close();
-    // Without O_NONBLOCK, opening a FIFO waits for a writer, perhaps forever.
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, perhaps for ever.
     int fd = open_interruptible(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return Opened::failed;
     struct stat st {};
     int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        return false;
+        return regular ? Opened::failed : Opened::not_regular;
     }
     fd_ = fd;
     report_name_ = path;
-    return true;
+    return Opened::file;
 }
 
 bool FileStream::create(const std::string& path, bool exclusive, unsigned mode) {
@@ -69,18 +60,14 @@ bool FileStream::create(const std::string& path, bool exclusive, unsigned mode) 
     return true;
 }
 
-bool FileStream::create_unique(const std::string& directory, std::string_view suffix, unsigned mode) {
-    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint8_t random[6];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-        std::string path = directory + std::string(temporary_prefix);
-        for (std::uint8_t r : random) path += letters[r % letters.size()];
-        path += suffix;
-        if (create(path, true, mode)) return true;
-        if (errno != EEXIST) return false;
-    }
-    return false;
+bool FileStream::create_temporary(OwnTemporary& made, std::shared_ptr<DirectoryHandle> directory,
+                                  const std::string& shown_directory, std::string_view suffix, unsigned mode) {
+    close();
+    int fd = made.create(std::move(directory), shown_directory, suffix, mode);
+    if (fd < 0) return false;
+    fd_ = fd;
+    report_name_ = made.path();
+    return true;
 }
 
 void FileStream::open_memory(std::span<const std::uint8_t> bytes, std::string report_name) {

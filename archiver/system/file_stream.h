@@ -1,10 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "system/own_temporary.h"
 
 namespace zok {
 
@@ -22,18 +25,17 @@ public:
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
-    // false when the file cannot be opened; the stream then stays closed.
-    bool open_read(const std::string& path);
-    // As open_read, but only a regular file: a FIFO, socket or device is never opened for
-    // reading, since it could block for ever.
-    bool open_regular(const std::string& path);
+    enum class Opened { file, failed, not_regular };
+    // Opens a regular file for reading; a FIFO, socket or device is never opened for reading,
+    // since it could block for ever. Unless a file is opened, the stream stays closed.
+    Opened open_read(const std::string& path);
     // Creates or truncates for reading and writing. No link is followed at the last
     // component: an existing link is replaced by a new file. `mode` before the umask.
     bool create(const std::string& path, bool exclusive = false, unsigned mode = 0666);
-    // Creates a new file of a name no other file has, in `directory` ("" or ending in "/"):
-    // the archiver's temporary prefix, six random characters, `suffix`. The name is the
-    // report name.
-    bool create_unique(const std::string& directory, std::string_view suffix, unsigned mode = 0666);
+    // Creates `made`, a new temporary file in `directory` (see OwnTemporary), and writes to it;
+    // its name is the report name.
+    bool create_temporary(OwnTemporary& made, std::shared_ptr<DirectoryHandle> directory,
+                          const std::string& shown_directory, std::string_view suffix, unsigned mode = 0666);
     // Reads bytes from memory; nothing is copied, the bytes must outlive the stream.
     void open_memory(std::span<const std::uint8_t> bytes, std::string report_name);
     // Appends what is written to `sink`, which must outlive the stream.

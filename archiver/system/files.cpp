@@ -111,23 +111,7 @@ DeleteResult delete_file(const std::string& path) {
     return DeleteResult::deleted;
 }
 
-void set_attributes(const std::string& path, std::uint16_t attribute) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    ::chmod(path.c_str(), mode_with_attribute(info.st_mode, attribute));
-}
-
 bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
-
-int rename_file(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-void remove_own_file(std::string& path) {
-    if (path.empty()) return;
-    ::unlink(path.c_str());
-    path.clear();
-}
 
 std::string resolve_links(const std::string& path) {
     std::string current = path;

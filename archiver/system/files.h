@@ -63,10 +63,6 @@ std::uint16_t attributes_of(const std::string& path);
 enum class DeleteResult { deleted, missing, failed };
 DeleteResult delete_file(const std::string& path);
 
-// 0 on success, else errno.
-int rename_file(const std::string& from, const std::string& to);
-// Removes a file that this run made itself, whatever its attributes.
-void remove_own_file(std::string& path);
 // The file a chain of symbolic links ends at (the path itself when it is no link); it
 // need not exist.
 std::string resolve_links(const std::string& path);
@@ -83,8 +79,6 @@ std::uint32_t free_space_for_file(const std::string& path);
 // Free bytes for a new file in the directory of `path`, unbounded.
 std::uint64_t free_space_beside(const std::string& path);
 
-// Read-only on clears every write bit; off sets the owner's. The other bits have nothing to set.
-void set_attributes(const std::string& path, std::uint16_t attribute);
 bool make_directory(const std::string& path);
 
 std::string directory_part(const std::string& path);  // up to and including the last '/'

@@ -2,7 +2,9 @@
 // not regular, signals during blocking calls.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -121,23 +123,53 @@ TEST(NotRegular, FifoSocketAndDeviceAreSkippedWithSwitchA) {
     EXPECT_EQ(run_zok({.args = {"p", "at", "ff2"}, .cwd = dir}).out, "regular for now\n");
 }
 
+TEST(NotRegular, AnArchiveThatIsNoRegularFileEndsTheRunAtOnce) {
+    auto dir = scratch_directory("not-regular-archive");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("fifo", dir / "pipe.LZH");
+    fs::create_symlink("/dev/zero", dir / "zero.LZH");
+    ASSERT_EQ(::mkfifo((dir / "fifo.LZH").c_str(), 0644), 0);
+    write_file(dir / "n.txt", "n\n");
+    for (const char* archive : {"fifo.LZH", "pipe.LZH", "zero.LZH"}) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"l", archive}, {"t", archive}, {"a", archive, "n.txt"}, {"u", archive, "n.txt"}, {"d", archive, "n.txt"}};
+        for (const std::vector<std::string>& args : commands) {
+            SCOPED_TRACE(args[0] + " " + archive);
+            ZokResult r = run_zok({.args = args, .cwd = dir});
+            ASSERT_NE(r.status, killed) << "zok blocked: " << r.err;
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "\nnot a regular file : '" + std::string(archive) + "'\n");
+        }
+    }
+    ASSERT_EQ(::mkfifo((dir / "names").c_str(), 0644), 0);
+    ZokResult response = run_zok({.args = {"l", "arc", "@names"}, .cwd = dir});
+    EXPECT_EQ(response.status, 2);
+    EXPECT_EQ(response.err, "\nnot a regular file : 'names'\n");
+    EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{});
+}
+
 struct BlockedCase {
     const char* what;
     std::vector<std::string> args;
     bool stdin_stays_open;  // an empty name stream that never ends
     long syscall;
     int signal;
+    std::string err;
 };
 
 TEST(Break, SignalDuringABlockingCallEndsTheRun) {
     auto dir = scratch_directory("blocked");
-    ASSERT_EQ(::mkfifo((dir / "blk.LZH").c_str(), 0644), 0);
-    ASSERT_EQ(::mkfifo((dir / "names").c_str(), 0644), 0);
+    write_file(dir / "n.txt", "n\n");
+    ASSERT_EQ(run_zok({.args = {"a", "held", "n.txt"}, .cwd = dir}).status, 0);
+    // Another run holds the archive's lock.
+    int held = ::open((dir / "held.LZH").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::string waiting = "Waiting for another run to finish with 'held.LZH' ...\n";
     const BlockedCase cases[] = {
-        {"archive that is a FIFO", {"l", "blk"}, false, SYS_openat, SIGINT},
-        {"response file that is a FIFO", {"l", "arc", "@names"}, false, SYS_openat, SIGINT},
-        {"name stream that stays silent", {"a", "arc"}, true, SYS_read, SIGINT},
-        {"name stream, terminated", {"a", "arc"}, true, SYS_read, SIGTERM},
+        {"name stream that stays silent", {"a", "arc"}, true, SYS_read, SIGINT, ""},
+        {"name stream, terminated", {"a", "arc"}, true, SYS_read, SIGTERM, ""},
+        {"waiting for the lock, terminated", {"a", "held", "n.txt"}, false, SYS_flock, SIGTERM, waiting},
+        {"waiting for the lock, hung up", {"d", "held", "n.txt"}, false, SYS_flock, SIGHUP, waiting},
     };
     for (const BlockedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,9 +180,12 @@ TEST(Break, SignalDuringABlockingCallEndsTheRun) {
                                .blocked_syscall = c.syscall,
                                .stdin_stays_open = c.stdin_stays_open});
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "\nCtrl-break pressed\n");
+        EXPECT_EQ(r.err, c.err + "\nCtrl-break pressed\n");
     }
+    ::close(held);
     EXPECT_FALSE(fs::exists(dir / "arc.LZH"));
+    EXPECT_EQ(run_zok({.args = {"l", "-n", "held"}, .cwd = dir}).out, "n.txt\n");
+    EXPECT_EQ(temporaries_in(dir), std::vector<std::string>{});
 }
 
 }  // namespace

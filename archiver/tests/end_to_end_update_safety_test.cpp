@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -20,36 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Names = std::set<std::string>;
-
-// zok in the background as a script runs it: no terminal, its messages into a file.
-pid_t start_zok(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& messages) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        int in = ::open("/dev/null", O_RDONLY);
-        int out = ::open("/dev/null", O_WRONLY);
-        int err = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        for (const char* var : {"ZOK", "ZOKER", "TMP", "TZ"}) ::unsetenv(var);
-        std::vector<std::string> words = args;
-        words.insert(words.begin(), ZOK_BINARY);
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        ::execv(ZOK_BINARY, argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The exit status, or 128 + the signal that ended it.
-int wait_for(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 Names members_of(const fs::path& dir, const std::string& archive) {
     std::istringstream lines(run_zok({.args = {"l", "-n", archive}, .cwd = dir}).out);

@@ -37,7 +37,7 @@ protected:
     // Runs the check; returns its result and what it printed.
     static std::pair<bool, std::string> check(const fs::path& path) {
         zok::FileStream stream;
-        EXPECT_TRUE(stream.open_read(path.string()));
+        EXPECT_EQ(stream.open_read(path.string()), zok::FileStream::Opened::file);
         ::testing::internal::CaptureStderr();
         const bool printed = zok::check_authenticity(stream, "DISK1.LZH");
         return {printed, ::testing::internal::GetCapturedStderr()};

@@ -150,6 +150,36 @@ ZokResult run_zok(const ZokCall& call) {
     return result;
 }
 
+pid_t start_zok(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                const std::filesystem::path& messages, const std::vector<std::string>& prefix) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        int in = ::open("/dev/null", O_RDONLY);
+        int out = ::open("/dev/null", O_WRONLY);
+        int err = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        for (const char* var : {"ZOK", "ZOKER", "TMP", "TZ"}) ::unsetenv(var);
+        std::vector<std::string> words = prefix;
+        words.push_back(ZOK_BINARY);
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int wait_for(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::filesystem::path scratch_directory(const std::string& name) {
     const char* base = std::getenv("TEST_TMPDIR");
     std::filesystem::path dir =

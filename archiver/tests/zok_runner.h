@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -33,6 +35,13 @@ struct ZokResult {
 };
 
 ZokResult run_zok(const ZokCall& call);
+
+// zok in the background as a script runs it: no terminal, standard input from /dev/null, its
+// messages into a file; started through `prefix` when given (setpriv, say).
+pid_t start_zok(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                const std::filesystem::path& messages, const std::vector<std::string>& prefix = {});
+// The exit status, or 128 + the signal that ended it.
+int wait_for(pid_t child);
 
 // A fresh scratch directory under the test temporary directory.
 std::filesystem::path scratch_directory(const std::string& name);

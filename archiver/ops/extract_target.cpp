@@ -1,0 +1,112 @@
+#include "ops/extract_target.h"
+
+#include <cstdio>
+
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/messages.h"
+#include "format/member_names.h"
+#include "ops/run.h"
+#include "system/files.h"
+#include "system/terminal.h"
+
+namespace zok {
+namespace {
+
+// The running answer to "Make directory?" for one target: a yes holds for every level.
+class DirectoryMaker {
+public:
+    DirectoryMaker(const Run& run, const std::string& target)
+        : target_(target), make_all_(run.settings.sw(Switch::m) != 0) {}
+
+    bool may_make() {
+        if (make_all_) return true;
+        print_message("'%s' : %s", ScreenName(target_), msg::make_directory_question);
+        make_all_ = ask_yes_no() == 'Y';
+        return make_all_;
+    }
+
+private:
+    const std::string& target_;
+    bool make_all_;
+};
+
+// The base directory's levels, as the user named them (links are followed there).
+bool make_base_directories(const std::string& base, DirectoryMaker& maker) {
+    std::size_t start = base.starts_with('/') ? 1 : 0;
+    std::size_t component_start = start;
+    for (std::size_t slash = base.find('/', start); slash != std::string::npos; slash = base.find('/', slash + 1)) {
+        std::string_view component = std::string_view(base).substr(component_start, slash - component_start);
+        component_start = slash + 1;
+        if (component.empty() || component == "." || component == "..") continue;
+        std::string prefix = base.substr(0, slash);
+        auto entry = stat_entry(prefix);
+        if (entry && (entry->attribute & attr::directory) == 0) fatal_error(Failure::failed_making_directory, prefix);
+        if (entry) continue;
+        if (!maker.may_make()) return false;
+        if (!make_directory(prefix)) fatal_error(Failure::failed_making_directory, prefix);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const std::string& name) {
+    const std::string shown = base + name;
+    DirectoryMaker maker(run, shown);
+    if (!make_base_directories(base, maker)) return std::nullopt;
+    std::shared_ptr<DirectoryHandle> directory = DirectoryHandle::open(base);
+    if (directory == nullptr) fatal_error(Failure::failed_making_directory, base);
+    std::size_t start = 0;
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
+        std::string component = name.substr(start, slash - start);
+        start = slash + 1;
+        Beneath how = Beneath::found;
+        std::shared_ptr<DirectoryHandle> next = directory->open_beneath(component, how);
+        if (how == Beneath::missing) {
+            if (!maker.may_make()) return std::nullopt;
+            // Another run may make it at the same moment: what counts is that it is there.
+            if (!directory->make_directory(component) && directory->look_up(component).kind != EntryKind::directory)
+                fatal_error(Failure::failed_making_directory, base + name.substr(0, slash));
+            next = directory->open_beneath(component, how);
+        }
+        if (how == Beneath::link) {
+            run.progress.skip_item(Skip::path_meets_link, run.header.full_name, run.header.name(), shown);
+            return std::nullopt;
+        }
+        if (next == nullptr) {
+            run.progress.skip_item(Skip::file_where_directory_goes, run.header.full_name, run.header.name(), shown);
+            return std::nullopt;
+        }
+        directory = std::move(next);
+    }
+    run.state.leftovers.sweep(*directory);
+    return TargetPlace{std::move(directory), name.substr(start), shown};
+}
+
+std::shared_ptr<DirectoryHandle> existing_directory_of(const std::string& base, const std::string& name) {
+    std::shared_ptr<DirectoryHandle> directory = DirectoryHandle::open(base);
+    std::size_t slash = name.rfind('/');
+    if (directory == nullptr || slash == std::string::npos) return directory;
+    Beneath how = Beneath::found;
+    return directory->open_beneath(std::string_view(name).substr(0, slash), how);
+}
+
+bool find_free_extension(TargetPlace& place) {
+    std::size_t dot = place.name.rfind('.');
+    std::size_t at = dot != std::string::npos ? dot : place.name.size();
+    std::size_t shown_at = place.shown.size() - (place.name.size() - at);
+    for (int n = 0; n < 1000; ++n) {
+        char extension[16];  // room for any int, though n stays below 1000
+        std::snprintf(extension, sizeof extension, ".%03d", n);
+        std::string candidate = place.name.substr(0, at) + extension;
+        if (place.directory->look_up(candidate).kind == EntryKind::missing) {
+            place.name = candidate;
+            place.shown = place.shown.substr(0, shown_at) + extension;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace zok
