@@ -78,7 +78,7 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
         int error = errno;
         std::string_view name_part = std::string_view(stored_name).substr(name_part_of(stored_name));
         run.progress.skip_item(opened == FileStream::Opened::not_regular ? SkipReason(Skip::not_regular_file)
-                                                                          : SkipReason(Skip::cannot_read, error),
+                                                                         : SkipReason(Skip::cannot_read, error),
                                stored_name, name_part, path);
         if (ahead != nullptr) ahead->forget(path);
         return false;
