@@ -73,7 +73,7 @@ TEST_P(MakeSfx, WritesHeaderStubAndEveryMemberAsLevelZero) {
     args.insert(args.end(), c.switches.begin(), c.switches.end());
     args.push_back("src/FOO.LZH");
     const ZokResult r = run_zok({.args = args, .cwd = dir});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << "members left out are a warning: " << r.err;
 
     const std::vector<Member> kept = {expected_member(source[0].member, large),
                                       expected_member(source[1].member, large),
@@ -107,7 +107,7 @@ TEST(MakeSfxNames, QuietRunStillGivesTheUnknownMethodReason) {
     put_bytes(dir / "ARC.LZH",
               source_archive({{stored("A.TXT", "a"), 1}, {with_method(stored("B.TXT", "b"), "-qz1-"), 1}}, march_1991));
     const ZokResult r = run_zok({.args = {"s", "-n2", "ARC.LZH"}, .cwd = dir});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, " : unknown method.\n");
     EXPECT_TRUE(fs::exists(dir / "ARC.EXE"));
 }
@@ -136,7 +136,7 @@ TEST(MakeSfxNames, NothingIsMadeWhenEveryMemberIsRefused) {
     const fs::path dir = scratch_directory("sfx_refused");
     put_bytes(dir / "ARC.LZH", source_archive({{with_method(stored("A.TXT", "a"), "-qz1-"), 1}}, march_1991));
     const ZokResult r = run_zok({.args = {"s", "ARC.LZH"}, .cwd = dir});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_FALSE(fs::exists(dir / "ARC.EXE"));
     EXPECT_TRUE(temporaries_in(dir).empty());
 }
@@ -192,7 +192,7 @@ TEST(MakeSfxOverwrite, ProgramMadeFromItselfIsNeverLost) {
     const fs::path dir = scratch_directory("sfx_itself");
     const Bytes refused = source_archive({{with_method(stored("A.TXT", "a"), "-qz1-"), 1}}, march_1991);
     put_bytes(dir / "ARC.EXE", refused);
-    EXPECT_EQ(run_zok({.args = {"s", "-m1", "ARC.EXE"}, .cwd = dir}).status, 0);
+    EXPECT_EQ(run_zok({.args = {"s", "-m1", "ARC.EXE"}, .cwd = dir}).status, 2) << "no program made";
     EXPECT_EQ(read_bytes(dir / "ARC.EXE"), refused);
 
     put_bytes(dir / "ARC.LZH", source_archive({{stored("A.TXT", "a"), 1}}, march_1991));
