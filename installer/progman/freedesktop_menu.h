@@ -10,7 +10,7 @@
 namespace inskit {
 
 // Program groups as submenus of the freedesktop menu, written for the user as
-// the menu specification says: the entries in the data directory's
+// freedesktop menus read them: the entries in the data directory's
 // "applications" and "desktop-directories", the submenu in the config
 // directory's "menus/applications-merged", the icons in the user's "hicolor"
 // theme. Files are named after group and title, so installing again replaces

@@ -22,7 +22,7 @@ inline bool MenuReaderAvailable() { return std::system("/usr/bin/python3 -c 'imp
 
 // What a menu reader makes of the root menu in `configDirs` and the base
 // directories of the environment: "submenu: entry names" lines, through the
-// menu specification's own merge rules (pyxdg's parser).
+// freedesktop menu merge rules (pyxdg's parser).
 inline std::string MenuAsReadBy(const std::filesystem::path& configDirs) {
     const std::string script =
         "import sys, xdg.Menu\n"
