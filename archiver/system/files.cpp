@@ -141,33 +141,12 @@ void sync_directory_of(const std::string& path) {
     ::close(fd);
 }
 
-namespace {
-
-struct Room {
-    std::uint64_t free = 0;
-    std::uint64_t fragment = 0;
-};
-
-Room room_beside(const std::string& path) {
+std::uint64_t free_space_beside(const std::string& path) {
     std::string dir = directory_part(path);
     struct statvfs vfs {};
-    if (::statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0) return {};
+    if (::statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0) return 0;
     std::uint64_t fragment = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
-    return {static_cast<std::uint64_t>(vfs.f_bavail) * fragment, fragment};
+    return static_cast<std::uint64_t>(vfs.f_bavail) * fragment;
 }
-
-}  // namespace
-
-std::uint32_t free_space_for_file(const std::string& path) {
-    std::uint64_t existing = 0;
-    if (auto entry = stat_entry(path)) existing = entry->size;
-    Room room = room_beside(path);
-    std::uint64_t rounded =
-        room.fragment != 0 ? (existing + room.fragment - 1) / room.fragment * room.fragment : existing;
-    std::uint64_t total = room.free + rounded;
-    return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(total);
-}
-
-std::uint64_t free_space_beside(const std::string& path) { return room_beside(path).free; }
 
 }  // namespace zok

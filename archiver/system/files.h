@@ -73,9 +73,6 @@ void copy_permissions(int from_fd, int to_fd);
 // Forces a directory entry change (rename, create) to the disk.
 void sync_directory_of(const std::string& path);
 
-// Free bytes on the file system holding `path`, plus what an existing file of that name
-// occupies; held at 0xFFFFFFFF.
-std::uint32_t free_space_for_file(const std::string& path);
 // Free bytes for a new file in the directory of `path`, unbounded.
 std::uint64_t free_space_beside(const std::string& path);
 
