@@ -1,6 +1,7 @@
 #include "codec/codec.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/fatal.h"
 #include "codec/decode_loop.h"
@@ -58,14 +59,18 @@ void Codec::decode_member(CodecJob& job) {
     Crc16 crc;
     std::uint32_t restored = 0;
     window_.fill(u8' ');
+    std::optional<OutputThread> output_thread;
+    if (job.output_thread) output_thread.emplace(job.output, crc);
     DecodeRun run{DecoderContext{bytes_, bits, window_.data(), restored, job.dictionary_bits},
                   job.output,
                   crc,
                   job.progress,
                   job.original_size,
                   method_table[job.method].length_offset,
-                  restored};
+                  restored,
+                  output_thread ? &*output_thread : nullptr};
     decoder_routines[job.method](run);
+    if (output_thread) output_thread->finish();
     job.crc = crc.value();
 }
 

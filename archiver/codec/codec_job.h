@@ -30,6 +30,8 @@ struct CodecJob {
     // Once set (by another thread), coding ends early: the encoder's input reads as ended,
     // the decoder stops as on a break. The result is of no use then.
     const std::atomic<bool>* cancel = nullptr;
+    // Decoding: the restored data go through the CRC and out on a thread of their own.
+    bool output_thread = false;
     // Result: the CRC-16 of the original data read (encoding) or restored (decoding).
     std::uint16_t crc = 0;
 };

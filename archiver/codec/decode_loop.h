@@ -6,6 +6,7 @@
 #include "base/progress.h"
 #include "codec/block_transfer.h"
 #include "codec/decoder.h"
+#include "codec/output_thread.h"
 
 namespace zok {
 
@@ -18,6 +19,7 @@ struct DecodeRun {
     std::uint32_t original_size;
     unsigned length_offset;
     std::uint32_t& restored_count;
+    OutputThread* output_thread;  // null: the CRC and the output run here
 };
 
 inline void decode_tick(DecodeRun& run) {
@@ -25,7 +27,11 @@ inline void decode_tick(DecodeRun& run) {
 }
 
 inline void write_window(const WindowByte* window, unsigned count, DecodeRun& run) {
-    write_with_crc(reinterpret_cast<const std::uint8_t*>(window), count, run.output, run.crc);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(window);
+    if (run.output_thread != nullptr)
+        run.output_thread->put(data, count);
+    else
+        write_with_crc(data, count, run.output, run.crc);
 }
 
 // A match copy may write this many bytes past the match.

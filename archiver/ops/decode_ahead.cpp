@@ -12,6 +12,9 @@ namespace {
 
 // Handing a member over and taking it back costs as much as restoring some tens of KiB.
 constexpr std::uint32_t smallest_handed = 32 * 1024;
+// Below this a thread for the output saves less than starting it costs. A member only
+// tested has no output: its CRC alone takes less time than handing the data over.
+constexpr std::uint32_t smallest_with_output_thread = 1024 * 1024;
 
 }  // namespace
 
@@ -24,8 +27,23 @@ DecodeAhead::DecodeAhead(unsigned workers, std::string archive_path, std::string
 
 void DecodeAhead::plan(const MemberHeader& header, unsigned method, std::optional<TargetPlace> target, unsigned mode) {
     if (header.original_size < smallest_handed) return;
-    work_.plan(Member{header.data_offset(), header.original_size, header.packed_size, header.time, method,
-                      std::move(target), mode});
+    if (last_planned_) work_.plan(std::move(*last_planned_));
+    last_planned_ = Member{header.data_offset(),
+                           header.original_size,
+                           header.packed_size,
+                           header.time,
+                           method,
+                           std::move(target),
+                           mode,
+                           false};
+}
+
+void DecodeAhead::planned_all() {
+    if (!last_planned_) return;
+    last_planned_->output_thread =
+        last_planned_->target.has_value() && last_planned_->original_size >= smallest_with_output_thread;
+    work_.plan(std::move(*last_planned_));
+    last_planned_.reset();
 }
 
 void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& codec,
@@ -43,6 +61,7 @@ void DecodeAhead::restore(const Member& member, DecodedData& decoded, Codec& cod
         job.method = static_cast<std::uint16_t>(member.method);
         job.input = &archive;
         job.cancel = &stopping;
+        job.output_thread = member.output_thread;
         if (member.target) {
             // The one thread says so when there is no room.
             const TargetPlace& target = *member.target;

@@ -30,6 +30,10 @@ public:
     // `mode`, or only through the CRC when there is no target; unless it is restored sooner
     // than handed over.
     void plan(const MemberHeader& header, unsigned method, std::optional<TargetPlace> target, unsigned mode);
+    // After the last plan: the last member planned, when it is large and extracted, has a
+    // thread for its output besides its decoder, since the workers have no other member
+    // left by then.
+    void planned_all();
     // Whether the member whose data begin at `data_offset` is next, for this target (none when testing).
     bool has(std::uint64_t data_offset, const TargetPlace* target) const {
         const Member* member = work_.find([&](const Member& m) { return m.data_offset == data_offset; });
@@ -55,11 +59,13 @@ private:
         unsigned method;
         std::optional<TargetPlace> target;
         unsigned mode;
+        bool output_thread;
     };
     void restore(const Member& member, DecodedData& decoded, Codec& codec, const std::atomic<bool>& stopping) const;
 
     const std::string archive_path_;
     const std::string archive_name_;
+    std::optional<Member> last_planned_;   // held back until it is known to be the last
     WorkAhead<Member, DecodedData> work_;  // last, so that it stops before what it reads goes
 };
 

@@ -269,6 +269,7 @@ void ExtractMembers::before_members(Run& run) {
     if ((command != 'T' && command != 'E') || workers < 2 || !run.state.archive.is_open()) return;
     ahead_ = std::make_unique<DecodeAhead>(workers, run.state.replaced_name, run.state.archive_name);
     plan_restoring(run, *ahead_);
+    ahead_->planned_all();
 }
 
 unsigned ExtractMembers::member(Run& run, const std::string* match) {

@@ -62,7 +62,7 @@ struct Runs {
 
 // The same command with one worker and with several, each on a fresh copy of `source`.
 std::pair<Runs, Runs> one_and_many(const fs::path& source, const std::string& name,
-                                   const std::vector<std::string>& args) {
+                                   const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
     std::pair<Runs, Runs> runs;
     for (const char* workers : {"1", "4"}) {
         auto dir = scratch_directory(name + "_" + workers);
@@ -71,7 +71,8 @@ std::pair<Runs, Runs> one_and_many(const fs::path& source, const std::string& na
         for (const auto& e : fs::recursive_directory_iterator(source))
             fs::last_write_time(dir / e.path().lexically_relative(source), fs::last_write_time(e.path()));
         Runs& r = workers[0] == '1' ? runs.first : runs.second;
-        r.result = run_zok({.args = args, .cwd = dir, .env = {{"ZOK_WORKERS", workers}}});
+        env["ZOK_WORKERS"] = workers;
+        r.result = run_zok({.args = args, .cwd = dir, .env = env});
         r.archive = file_text(dir / "ARC.LZH");
         r.dir = dir;
     }
@@ -226,6 +227,94 @@ TEST(Parallel, BreakDuringAParallelExtractLeavesNoTemporaryOrPartFile) {
         if (name == "F4.TXT") continue;
         EXPECT_TRUE(file_text(dir / "out" / name) == files[name]) << "partly written: " << name;
     }
+}
+
+// The one member of the archive with its packed data cut to half: the decoder runs out of them.
+std::string cut_short(const std::string& archive) {
+    MemoryArchive source(Bytes(archive.begin(), archive.end()));
+    MemberHeader header;
+    EXPECT_EQ(read_member_header(source.stream, header, {}), HeaderRead::member);
+    auto data = source.bytes.begin() + static_cast<std::ptrdiff_t>(header.data_offset());
+    header.packed_size /= 2;
+    build_member_header(header, {});
+    Bytes cut = header_bytes(header);
+    cut.insert(cut.end(), data, data + header.packed_size);
+    cut.push_back(0);
+    return std::string(cut.begin(), cut.end());
+}
+
+// One large member: with workers, its decoder and its output run on two threads.
+TEST(Parallel, OneLargeMemberComesOutTheSameWithOneWorkerAndMany) {
+    auto source = scratch_directory("parallel_one");
+    const std::string text = text_of(2500000, 40) + noise_of(300000, 41) + text_of(1500000, 42);
+    write_file(source / "BIG.TXT", text);
+    ASSERT_EQ(run_zok({.args = {"a", "GOOD", "BIG.TXT"}, .cwd = source}).status, 0);
+    fs::remove(source / "BIG.TXT");
+    const std::string good = file_text(source / "GOOD.LZH");
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
+    write_file(source / "FLIPPED.LZH", flipped);
+    write_file(source / "CUT.LZH", cut_short(good));
+    fs::create_directories(source / "out");
+    // The runs' own directories, whose names begin so.
+    const std::string full = source.string() + "_full_";
+
+    struct Case {
+        std::string archive;
+        std::vector<std::string> args;
+        std::string says;  // in the messages of either run
+        int status;
+        bool full_disk = false;
+    };
+    const Case cases[] = {
+        {"GOOD", {"e", "-m", "GOOD", "out/"}, "Melted", 0},
+        {"GOOD", {"t", "-m", "GOOD"}, "Test OK", 0},
+        {"FLIPPED", {"e", "-m", "FLIPPED", "out/"}, "CRC err", 1},
+        {"FLIPPED", {"t", "-m", "FLIPPED"}, "CRC err", 1},
+        {"CUT", {"e", "-m", "CUT", "out/"}, "Broken archive.", 2},
+        {"CUT", {"t", "-m", "CUT"}, "Broken archive.", 2},
+        {"GOOD", {"e", "-m", "GOOD", "out/"}, "Can't write file : 'out/BIG.TXT'", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.archive + (c.full_disk ? " onto a full disk" : ""));
+        std::map<std::string, std::string> env;
+        if (c.full_disk)
+            env = {{"LD_PRELOAD", DISK_FULL_SHIM},
+                   {"ZOK_FULL_DIRECTORY", full},
+                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+        auto runs = one_and_many(source, c.full_disk ? "parallel_one_full" : "parallel_one_run", c.args, env);
+        const ZokResult& one = runs.first.result;
+        const ZokResult& many = runs.second.result;
+        EXPECT_EQ(one.status, c.status) << one.err;
+        EXPECT_NE(one.err.find(c.says), std::string::npos) << one.err;
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(many.out, one.out);
+        EXPECT_EQ(names_in(runs.second.dir), names_in(runs.first.dir)) << "no temporary or part file left";
+        if (c.status == 0 && c.args[0] == "e") {
+            EXPECT_TRUE(file_text(runs.first.dir / "out" / "BIG.TXT") == text);
+            EXPECT_TRUE(file_text(runs.second.dir / "out" / "BIG.TXT") == text);
+        }
+    }
+}
+
+// The output comes slowly, so that the break finds the decoder and its output both at work.
+TEST(Parallel, BreakWhileOneLargeMemberIsRestoredLeavesNoTemporaryOrPartFile) {
+    auto dir = scratch_directory("parallel_break_one");
+    write_file(dir / "BIG.TXT", text_of(4000000, 50));
+    ASSERT_EQ(run_zok({.args = {"a", "ARC", "BIG.TXT"}, .cwd = dir}).status, 0);
+    fs::create_directories(dir / "out");
+    ZokResult r = run_zok({.args = {"e", "ARC", "out/"},
+                           .cwd = dir,
+                           .env = {{"ZOK_WORKERS", "2"},
+                                   {"LD_PRELOAD", DISK_FULL_SHIM},
+                                   {"ZOK_SLOW_DIRECTORY", (dir / "out").string()},
+                                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}},
+                           .signal_when_blocked = SIGINT,
+                           .blocked_syscall = SYS_futex});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("Ctrl-break pressed"), std::string::npos) << r.err;
+    EXPECT_TRUE(names_in(dir / "out").empty());
 }
 
 }  // namespace
