@@ -24,7 +24,8 @@ const BoxCase kBoxes[] = {
      u"Bitte die Programmdiskette in Laufwerk /home/anna_berg/j8_disketten/laufwerk_a_gross einlegen!", u"Achtung",
      MB_OKCANCEL | MB_ICONEXCLAMATION},
     {"ArchiverFailed",
-     u"ZOK ist mit Status 2 beendet: /media/anna_berg/Diskette_1/PROGRAMM.LZH wurde nicht vollständig ausgepackt!",
+     u"ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus /media/anna_berg/Diskette_1 wurden "
+     u"nicht vollständig ausgepackt!",
      u"Fehler", MB_TASKMODAL | MB_ICONHAND},
     {"OneLine", u"Ungültige Uhrzeit!", u"Fehler", MB_TASKMODAL | MB_ICONEXCLAMATION},
     {"SingleInstance", u"Diese Anwendung kann nur einmal ausgeführt werden!", u"Wecker:", MB_TASKMODAL | MB_ICONHAND},

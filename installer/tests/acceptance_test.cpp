@@ -305,8 +305,8 @@ TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
         QString box;
     } mounts[] = {
         {"read-only", QStringLiteral("ro,size=1m"),
-         "inskit: Fehler: ZOK ist mit Status 2 beendet: " + QString::fromStdString(drive().string()) +
-             "/*.LZH wurde nicht vollständig ausgepackt!"},
+         "inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+             QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"},
         {"full", QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
          QStringLiteral("inskit: Fehler: ZOK ist beendet, aber ALRM.EXE fehlt!")},
     };
@@ -435,8 +435,8 @@ TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {
     Start();
     EnterDirectory(target());
     Answer(Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed")), {"Return"});
-    ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: " + QString::fromStdString(drive().string()) +
-               "/*.LZH wurde nicht vollständig ausgepackt!"});
+    ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+               QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"});
     EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
 }
 
