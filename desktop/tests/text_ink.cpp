@@ -1,6 +1,7 @@
 #include "text_ink.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -11,6 +12,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace desktop {
@@ -85,6 +89,9 @@ QRect ScreenPixels(const QRect& r, qreal scale) {
     return QRectF(QPointF(r.topLeft()) * scale, QSizeF(r.size()) * scale).toAlignedRect();
 }
 
+// The last screen pixel that a logical edge at `end` covers whole.
+int WholeEnd(int end, qreal scale) { return static_cast<int>(std::floor(end * scale)) - 1; }
+
 // A push button draws its text in the middle of its bevel, unclipped: it must
 // fit inside the bevel's contents.
 std::optional<QString> CutButton(const QPushButton& button) {
@@ -104,6 +111,10 @@ std::optional<QString> CutButton(const QPushButton& button) {
 }  // namespace
 
 std::vector<std::string> CutTexts(QWidget& window, const QString& picture) {
+    // As the user sees it: shown on the screen and laid out.
+    if (!QTest::qWaitForWindowExposed(&window)) return {"never shown"};
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     // No caret, selection or focus frame in the way of the texts.
     if (QWidget* focus = window.focusWidget()) focus->clearFocus();
     const qreal scale = window.devicePixelRatioF();
@@ -113,15 +124,19 @@ std::vector<std::string> CutTexts(QWidget& window, const QString& picture) {
     for (const DrawnText& text : TextsOf(window)) {
         const QRect clip = ScreenPixels(text.clip, scale).intersected(shot.rect());
         const std::optional<QRect> ink = Difference(shot, WithoutText(window, *text.control, text.role), clip);
+        // A text drawn whole leaves a blank row below it and a blank column beside
+        // it before the last pixels that its clip covers whole.
+        const int lastRow = std::min(clip.bottom(), WholeEnd(text.clip.y() + text.clip.height(), scale));
+        const int lastColumn = std::min(clip.right(), WholeEnd(text.clip.x() + text.clip.width(), scale));
         if (!ink)
             cut.push_back(QStringLiteral("\"%1\" shows nothing").arg(text.text).toStdString());
-        else if (ink->bottom() >= clip.bottom() - 1 || ink->right() >= clip.right())
-            cut.push_back(QStringLiteral("\"%1\" reaches row %2 and column %3 of a clip ending at %4, %5 (scale %6)")
+        else if (ink->bottom() >= lastRow || ink->right() >= lastColumn)
+            cut.push_back(QStringLiteral("\"%1\" reaches row %2 and column %3 of a clip whole to %4, %5 (scale %6)")
                               .arg(text.text)
                               .arg(ink->bottom())
                               .arg(ink->right())
-                              .arg(clip.bottom())
-                              .arg(clip.right())
+                              .arg(lastRow)
+                              .arg(lastColumn)
                               .arg(scale)
                               .toStdString());
     }
