@@ -473,9 +473,9 @@ TEST_F(Acceptance, DataDirectoryWithBlanksAndUmlautsTakesGroupAndTexts) {
     EXPECT_TRUE(fs::exists(program / "ALRM.EXE"));
     for (const char* entry : {"j8-J8-J8.desktop", "j8-J8-Wecker.desktop"})
         EXPECT_TRUE(fs::exists(data / "applications" / entry)) << entry;
-    if (MenuReaderAvailable()) {
-        EXPECT_EQ(MenuAsReadBy(configDirs), "J8: J8, Wecker\n");
-    }
+    // The menu reader comes with scripts/setup.sh (python3-xdg).
+    EXPECT_TRUE(MenuReaderAvailable());
+    EXPECT_EQ(MenuAsReadBy(configDirs), "J8: J8, Wecker\n");
     const auto notes = [this] {
         std::vector<std::string> lines;
         std::istringstream text(ReadWhole(root_ / "opened"));
