@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 
 #include "base/fatal.h"
 #include "codec/decode_loop.h"
@@ -60,7 +61,13 @@ void Codec::decode_member(CodecJob& job) {
     std::uint32_t restored = 0;
     window_.fill(u8' ');
     std::optional<OutputThread> output_thread;
-    if (job.output_thread) output_thread.emplace(job.output, crc);
+    if (job.output_thread) {
+        try {
+            output_thread.emplace(job.output, crc);
+        } catch (const std::system_error&) {
+            // No thread to spare: the output runs on this one.
+        }
+    }
     DecodeRun run{DecoderContext{bytes_, bits, window_.data(), restored, job.dictionary_bits},
                   job.output,
                   crc,
