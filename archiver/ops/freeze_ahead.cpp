@@ -3,6 +3,7 @@
 #include "base/fatal.h"
 #include "base/messages.h"
 #include "codec/codec.h"
+#include "ops/codec_workers.h"
 #include "system/files.h"
 
 namespace zok {
@@ -33,6 +34,7 @@ void freeze(Codec& codec, const std::string& path, const std::shared_ptr<Directo
     job.output = &output;
     job.original_size = static_cast<std::uint32_t>(size);
     job.cancel = &stopping;
+    job.threads = encoding_threads(size);
     codec.encode_member(job);
     if (&output == &sink) {
         sink.close();

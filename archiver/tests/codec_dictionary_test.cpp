@@ -15,18 +15,6 @@ struct SearchCase {
     Bytes data;
 };
 
-Bytes few_letters(std::size_t size, unsigned letters, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes out;
-    while (out.size() < size) {
-        auto b = static_cast<std::uint8_t>('a' + rng() % letters);
-        std::size_t run = rng() % 9 == 0 ? rng() % 400 : 1;
-        out.insert(out.end(), run, b);
-    }
-    out.resize(size);
-    return out;
-}
-
 // After every step the tree must have found a longest match among the strings it holds:
 // the previous D - 1 positions, as far back as the member reaches.
 TEST(CodecDictionary, EveryPositionGetsALongestMatch) {
@@ -74,6 +62,52 @@ TEST(CodecDictionary, EveryPositionGetsALongestMatch) {
             }
         }
         EXPECT_EQ(crc.value(), crc_of(c.data));
+    }
+}
+
+// A parse that starts later builds its tree from the positions before it. The tree at a
+// position holds the window's strings, but its newest positions and the marks of those not
+// yet carried up depend on older history: on text a tree built over 32 windows still differs
+// from the tree of the whole member, on random bytes two windows give the same tree. So a
+// later parse cannot be known to find the same matches.
+TEST(CodecDictionary, TheTreeAtAPositionDependsOnHistoryOlderThanTheWindow) {
+    constexpr unsigned bits = 13;
+    constexpr std::size_t window = std::size_t{1} << bits;
+    constexpr std::size_t at = 48 * window;
+    struct StateCase {
+        const char* name;
+        Bytes data;
+        std::size_t windows_before;
+        bool same;
+    };
+    const StateCase cases[] = {
+        {"random, two windows", random_bytes(at + window, 1), 2, true},
+        {"binary, four windows", binary_like(at + window, 2), 4, true},
+        {"text, one window", text_like(at + window, 3), 1, false},
+        {"text, 32 windows", text_like(at + window, 3), 32, false},
+        {"period of the window, 32 windows", periodic(at + window, window, 4), 32, false},
+    };
+    // The tree with every position from `start` up to `at` inserted, as the parse inserts them.
+    auto tree_from = [](SlidingDictionary& dict, const FileStream& in, std::size_t start, std::size_t size) {
+        dict.reset_dictionary();
+        dict.begin_segment(in, start, static_cast<std::uint32_t>(size - start), nullptr);
+        dict.first_fill();
+        dict.match_length = 0;
+        dict.update_tree();
+        for (std::size_t position = start + 1; position < at; ++position) dict.advance();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileStream in;
+        in.open_memory(c.data, "input");
+        SlidingDictionary whole(bits, 256);
+        tree_from(whole, in, 0, c.data.size());
+        SlidingDictionary::SearchState state;
+        whole.save_search(state);
+        SlidingDictionary later(bits, 256);
+        tree_from(later, in, at - c.windows_before * window, c.data.size());
+        EXPECT_EQ(later.same_search(state), c.same);
+        EXPECT_TRUE(whole.same_search(state));
     }
 }
 
