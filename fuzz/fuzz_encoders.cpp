@@ -1,6 +1,5 @@
 // Every writable method on arbitrary data: the encoder's output must be no longer than the
-// data (else the member is stored) and must decode to the same bytes with the same CRC; with
-// the parse on a thread of its own the output is byte for byte that of one thread.
+// data (else the member is stored) and must decode to the same bytes with the same CRC.
 #include <stdlib.h>
 
 #include <array>
@@ -75,39 +74,23 @@ std::array<PreparedCodec, writers.size()>& prepared_codecs() {
     return codecs;
 }
 
-struct Packed {
-    Bytes bytes;
-    std::uint32_t packed_size = 0;
-    std::uint16_t crc = 0;
-    std::uint64_t read = 0;
-};
-
-// `threads` 2 runs the parse beside the encoder; the bytes must be those of one thread.
-Packed encode(PreparedCodec& prepared, const Bytes& data, unsigned threads, const ScratchFiles& scratch) {
+void round_trip(PreparedCodec& prepared, const Bytes& data, std::uint16_t data_crc, const ScratchFiles& scratch) {
+    const std::uint32_t size = static_cast<std::uint32_t>(data.size());
     FileStream source;
     source.open_memory(data, "DATA");
     FileStream packed_file;
     require(packed_file.create(scratch.path("packed")));
-    CodecJob job;
-    job.input = &source;
-    job.output = &packed_file;
-    job.original_size = static_cast<std::uint32_t>(data.size());
-    job.threads = threads;
-    prepared.codec.encode_member(job);
+    CodecJob encode;
+    encode.input = &source;
+    encode.output = &packed_file;
+    encode.original_size = size;
+    prepared.codec.encode_member(encode);
     packed_file.close();
-    return {read_file(scratch.path("packed")), job.packed_size, job.crc, source.tell()};
-}
+    require(encode.crc == data_crc && encode.packed_size <= size);
+    if (encode.packed_size == size) return;  // stored as it is instead
 
-void round_trip(PreparedCodec& prepared, const Bytes& data, std::uint16_t data_crc, const ScratchFiles& scratch) {
-    const std::uint32_t size = static_cast<std::uint32_t>(data.size());
-    const Packed one = encode(prepared, data, 1, scratch);
-    const Packed two = encode(prepared, data, 2, scratch);
-    require(two.bytes == one.bytes && two.packed_size == one.packed_size && two.crc == one.crc && two.read == one.read);
-    require(one.crc == data_crc && one.packed_size <= size);
-    if (one.packed_size == size) return;  // stored as it is instead
-
-    const Bytes& packed = one.bytes;
-    require(packed.size() == one.packed_size);
+    const Bytes packed = read_file(scratch.path("packed"));
+    require(packed.size() == encode.packed_size);
     FileStream member;
     member.open_memory(packed, "FUZZ.LZH");
     FileStream restored_file;
@@ -116,7 +99,7 @@ void round_trip(PreparedCodec& prepared, const Bytes& data, std::uint16_t data_c
     decode.input = &member;
     decode.output = &restored_file;
     decode.original_size = size;
-    decode.packed_size = one.packed_size;
+    decode.packed_size = encode.packed_size;
     decode.method = static_cast<std::uint16_t>(prepared.method);
     decode.dictionary_bits = static_cast<std::uint16_t>(method_table[prepared.method].dictionary_bits);
     prepared.codec.decode_member(decode);

@@ -1,8 +1,6 @@
 #include "codec/codec.h"
 
 #include <algorithm>
-#include <atomic>
-#include <optional>
 
 #include "base/fatal.h"
 #include "codec/decode_loop.h"
@@ -19,27 +17,6 @@ constexpr std::size_t small_total = 90624;
 constexpr std::size_t small_symbol_buffer = 7656;
 constexpr std::size_t group_room = 24;
 constexpr std::size_t memory_source_limit = 4096;
-
-// Threads of this process that encode members: a parse gets a thread of its own only while
-// that leaves no more threads busy than the encoding may use.
-std::atomic<unsigned> encoding_threads{0};
-
-class EncodingThreads {
-public:
-    explicit EncodingThreads(unsigned allowed) {
-        if (encoding_threads.fetch_add(1) + 2 <= allowed) {
-            encoding_threads.fetch_add(1);
-            taken_ = 2;
-        }
-    }
-    ~EncodingThreads() { encoding_threads.fetch_sub(taken_); }
-    EncodingThreads(const EncodingThreads&) = delete;
-    EncodingThreads& operator=(const EncodingThreads&) = delete;
-    bool parse_beside() const { return taken_ == 2; }
-
-private:
-    unsigned taken_ = 1;
-};
 }  // namespace
 
 unsigned Codec::prepare_encoder(unsigned method, std::size_t available_memory) {
@@ -53,7 +30,6 @@ unsigned Codec::prepare_encoder(unsigned method, std::size_t available_memory) {
         if (method == method_qz5) result = method_qz4;
     }
     dictionary_bits_ = method_table[result].dictionary_bits;
-    longest_match_ = longest_match;
     encoder_ = encoder_routines[result];
     dictionary_ = std::make_unique<SlidingDictionary>(dictionary_bits_, longest_match);
     symbol_buffer_.assign(symbol_buffer_size_ + group_room, 0);
@@ -63,16 +39,8 @@ unsigned Codec::prepare_encoder(unsigned method, std::size_t available_memory) {
 void Codec::encode_member(CodecJob& job) {
     Crc16 crc;
     writer_.open(job.output, job.original_size);
-    EncodeRun run{*dictionary_, EncoderContext{writer_, symbol_buffer_.data(), symbol_buffer_size_}, nullptr};
-    const EncodingThreads threads(job.threads);
-    std::optional<ParsePipeline> pipeline;
-    if (threads.parse_beside()) {
-        pipeline.emplace(*dictionary_, dictionary_bits_, longest_match_, *job.input, job.original_size, crc,
-                         job.progress, job.cancel);
-        run.pipeline = &*pipeline;
-    } else {
-        dictionary_->begin_member(*job.input, job.original_size, crc, job.progress, job.cancel);
-    }
+    dictionary_->begin_member(*job.input, job.original_size, crc, job.progress, job.cancel);
+    EncodeRun run{*dictionary_, EncoderContext{writer_, symbol_buffer_.data(), symbol_buffer_size_}};
     encoder_(run);
     job.packed_size = job.original_size - writer_.packed_budget();
     job.crc = crc.value();

@@ -48,7 +48,6 @@ private:
     BitWriter writer_;
     EncodeRoutine encoder_ = nullptr;
     unsigned dictionary_bits_ = 13;
-    unsigned longest_match_ = 256;
     std::unique_ptr<SlidingDictionary> dictionary_;
     std::vector<std::uint8_t> symbol_buffer_;
     std::size_t symbol_buffer_size_ = 0;

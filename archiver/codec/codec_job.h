@@ -30,9 +30,6 @@ struct CodecJob {
     // Once set (by another thread), coding ends early: the encoder's input reads as ended,
     // the decoder stops as on a break. The result is of no use then.
     const std::atomic<bool>* cancel = nullptr;
-    // Threads the encodings of the process may use: with one to spare, the parse runs beside
-    // the encoder. The compressed bytes are the same.
-    unsigned threads = 1;
     // Result: the CRC-16 of the original data read (encoding) or restored (decoding).
     std::uint16_t crc = 0;
 };

@@ -32,16 +32,6 @@ void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_s
     unread_ = original_size;
     crc_ = &crc;
     progress_ = progress;
-    segment_input_ = nullptr;
-}
-
-void SlidingDictionary::begin_segment(const FileStream& input, std::uint64_t start, std::uint32_t length,
-                                      const std::atomic<bool>* cancel) {
-    segment_input_ = &input;
-    segment_position_ = start;
-    cancel_ = cancel;
-    unread_ = length;
-    progress_ = nullptr;
 }
 
 void SlidingDictionary::reset_dictionary() {
@@ -60,13 +50,7 @@ void SlidingDictionary::reset_dictionary() {
 std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return 0;
     std::size_t want = std::min<std::uint32_t>(size_, unread_);
-    std::size_t got;
-    if (segment_input_ != nullptr) {
-        got = segment_input_->read_at(segment_position_, to, want);
-        segment_position_ += got;
-    } else {
-        got = read_with_crc(to, want, *input_, *crc_);
-    }
+    std::size_t got = read_with_crc(to, want, *input_, *crc_);
     unread_ -= static_cast<std::uint32_t>(got);
     if (got > 0 && progress_ != nullptr) progress_->indicator_tick('o');
     return got;

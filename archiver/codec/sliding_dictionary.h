@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "codec/bit_writer.h"
 #include "codec/crc16.h"
 #include "system/file_stream.h"
 
@@ -21,16 +22,12 @@ public:
     // The member whose bytes the next parse reads (at most original_size bytes).
     void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, ProgressState* progress,
                       const std::atomic<bool>* cancel);
-    // The bytes from `start` of a member on its own, read with read_at and never counted in
-    // a CRC: the parse of a later part of the member beside the one that reads the member.
-    void begin_segment(const FileStream& input, std::uint64_t start, std::uint32_t length,
-                       const std::atomic<bool>* cancel);
     void reset_dictionary();
 
     // The parsing loop with one-step lazy matching; every literal and match goes to
-    // sink.put_symbol. Stops early once done() says so (the writer's output is full).
-    template <class Sink, class Done>
-    void parse_member(Sink& sink, const Done& done) {
+    // sink.put_symbol. Stops early once the writer's output is full.
+    template <class Sink>
+    void parse_member(Sink& sink, const BitWriter& writer) {
         first_fill();
         match_length = 0;
         update_tree();
@@ -47,7 +44,7 @@ public:
                 for (unsigned k = last_length - 1; k > 0; --k) advance();
                 cut_match();
             }
-            if (done()) break;
+            if (writer.output_full()) break;
         }
     }
 
@@ -55,14 +52,12 @@ public:
     void first_fill();
     void advance();
     void update_tree();
-    void cut_match() {
-        if (static_cast<int>(match_length) > bytes_ahead) match_length = static_cast<unsigned>(bytes_ahead);
-    }
     const std::uint8_t* source_buffer() const { return source_.data(); }
 
-    // What decides every later match: the tree's nodes and leaves with their newest
-    // positions, and the last match (the next insertion starts from it). The node numbers
-    // themselves do not matter, only the shape; the slots follow from the shape.
+    // What decides every later match, for the tests that compare two searches: the tree's
+    // nodes and leaves with their newest positions, and the last match (the next insertion
+    // starts from it). The node numbers do not matter, only the shape; the slots follow from
+    // the shape.
     class SearchState;
     void save_search(SearchState& state) const;
     bool same_search(const SearchState& state) const;
@@ -78,6 +73,9 @@ private:
     static constexpr std::uint16_t pending = 0x8000;
     static constexpr std::uint16_t position_bits = 0x7FFF;
 
+    void cut_match() {
+        if (static_cast<int>(match_length) > bytes_ahead) match_length = static_cast<unsigned>(bytes_ahead);
+    }
     std::size_t read_piece(std::uint8_t* to);
     unsigned to_index(unsigned v) const { return v - (v >= cursor ? size_ : 0); }
     unsigned slot(unsigned q, unsigned c) const { return 2 * size_ + ((q + 32 * c) & (slot_count - 1)); }
@@ -113,8 +111,6 @@ private:
     unsigned free_node_ = 1;
 
     FileStream* input_ = nullptr;
-    const FileStream* segment_input_ = nullptr;  // set: pieces come from read_at
-    std::uint64_t segment_position_ = 0;
     std::uint32_t unread_ = 0;
     Crc16* crc_ = nullptr;
     ProgressState* progress_ = nullptr;

@@ -11,9 +11,6 @@
 namespace zok {
 namespace {
 
-// The smallest member whose parse gets a thread of its own.
-constexpr std::uint64_t parse_beside_minimum = 256 * 1024;
-
 // How often a waiting writer looks for a break.
 constexpr auto break_poll = std::chrono::milliseconds(50);
 
@@ -37,8 +34,6 @@ unsigned worker_count() {
     }
     return std::max(1u, std::thread::hardware_concurrency());
 }
-
-unsigned encoding_threads(std::uint64_t size) { return size >= parse_beside_minimum ? worker_count() : 1; }
 
 CodecWorkers::CodecWorkers(unsigned workers, std::optional<unsigned> method) : ahead_(2 * std::size_t{workers}) {
     BreakSignalsHeld held;

@@ -2,7 +2,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -68,8 +67,5 @@ private:
 
 // Workers for one run: ZOK_WORKERS when it holds a number from 1 up, else every core.
 unsigned worker_count();
-// Threads the encoding of a member of `size` bytes may use (CodecJob::threads): a parse on a
-// thread of its own costs more than it gains on a small member.
-unsigned encoding_threads(std::uint64_t size);
 
 }  // namespace zok

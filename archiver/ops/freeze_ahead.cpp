@@ -3,7 +3,6 @@
 #include "base/fatal.h"
 #include "base/messages.h"
 #include "codec/codec.h"
-#include "ops/codec_workers.h"
 #include "system/files.h"
 
 namespace zok {
@@ -34,7 +33,6 @@ void freeze(Codec& codec, const std::string& path, const std::shared_ptr<Directo
     job.output = &output;
     job.original_size = static_cast<std::uint32_t>(size);
     job.cancel = &stopping;
-    job.threads = encoding_threads(size);
     codec.encode_member(job);
     if (&output == &sink) {
         sink.close();

@@ -120,7 +120,6 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
         job.output = &temp;
         job.original_size = header.original_size;
         job.progress = &run.progress;
-        job.threads = encoding_threads(size);
         std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
         if (frozen != nullptr && !frozen->complete) {
             frozen.reset();

@@ -192,26 +192,6 @@ std::size_t FileStream::read_block(std::uint8_t* data, std::size_t count) {
     return done;
 }
 
-std::size_t FileStream::read_at(std::uint64_t position, std::uint8_t* data, std::size_t count) const {
-    if (memory_) {
-        if (position >= memory_bytes_.size()) return 0;
-        std::size_t n = std::min<std::size_t>(count, memory_bytes_.size() - position);
-        std::memcpy(data, memory_bytes_.data() + position, n);
-        return n;
-    }
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t got = ::pread(fd_, data + done, count - done, static_cast<off_t>(position + done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail_read();
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
 void FileStream::write_block(const std::uint8_t* data, std::size_t count) {
     if (write_pos_ > 0) flush();
     if (read_end_ > 0) drop_read_buffer();

@@ -63,9 +63,6 @@ public:
     }
     // Reads up to count bytes; fewer only at the end of the file.
     std::size_t read_block(std::uint8_t* data, std::size_t count);
-    // Reads up to count bytes at `position` without moving the stream: a file with pread, so
-    // that other threads may read the same file at the same time. Fewer only at the end.
-    std::size_t read_at(std::uint64_t position, std::uint8_t* data, std::size_t count) const;
     // Writes all bytes; a shortfall is fatal except on a character device, where it is ignored.
     void write_block(const std::uint8_t* data, std::size_t count);
     void write(std::span<const std::uint8_t> bytes) { write_block(bytes.data(), bytes.size()); }

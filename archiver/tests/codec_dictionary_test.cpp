@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "codec/sliding_dictionary.h"
 #include "codec_test_support.h"
@@ -68,46 +69,60 @@ TEST(CodecDictionary, EveryPositionGetsALongestMatch) {
 // A parse that starts later builds its tree from the positions before it. The tree at a
 // position holds the window's strings, but its newest positions and the marks of those not
 // yet carried up depend on older history: on text a tree built over 32 windows still differs
-// from the tree of the whole member, on random bytes two windows give the same tree. So a
-// later parse cannot be known to find the same matches.
+// from the tree of the whole member, on random bytes two windows give the same tree. The
+// matches found after the position differ too, on text after a few windows and on a period
+// of the window's length after 32: a later parse cannot be known to find the same matches.
 TEST(CodecDictionary, TheTreeAtAPositionDependsOnHistoryOlderThanTheWindow) {
     constexpr unsigned bits = 13;
     constexpr std::size_t window = std::size_t{1} << bits;
     constexpr std::size_t at = 48 * window;
+    constexpr std::size_t size = at + 9 * window;
     struct StateCase {
         const char* name;
         Bytes data;
         std::size_t windows_before;
-        bool same;
+        bool same_tree;
+        bool same_matches;  // over the next eight windows
     };
     const StateCase cases[] = {
-        {"random, two windows", random_bytes(at + window, 1), 2, true},
-        {"binary, four windows", binary_like(at + window, 2), 4, true},
-        {"text, one window", text_like(at + window, 3), 1, false},
-        {"text, 32 windows", text_like(at + window, 3), 32, false},
-        {"period of the window, 32 windows", periodic(at + window, window, 4), 32, false},
+        {"random, two windows", random_bytes(size, 1), 2, true, true},
+        {"binary, four windows", binary_like(size, 2), 4, true, true},
+        {"text, one window", text_like(size, 3), 1, false, false},
+        {"text, four windows", text_like(size, 3), 4, false, false},
+        {"text, 32 windows", text_like(size, 3), 32, false, true},
+        {"period of the window, 32 windows", periodic(size, window, 4), 32, false, false},
     };
     // The tree with every position from `start` up to `at` inserted, as the parse inserts them.
-    auto tree_from = [](SlidingDictionary& dict, const FileStream& in, std::size_t start, std::size_t size) {
-        dict.reset_dictionary();
-        dict.begin_segment(in, start, static_cast<std::uint32_t>(size - start), nullptr);
-        dict.first_fill();
-        dict.match_length = 0;
-        dict.update_tree();
-        for (std::size_t position = start + 1; position < at; ++position) dict.advance();
+    struct Tree {
+        FileStream in;
+        Crc16 crc;
+        SlidingDictionary dict{bits, 256};
+        Tree(const Bytes& data, std::size_t start) {
+            in.open_memory(std::span(data).subspan(start), "input");
+            dict.begin_member(in, static_cast<std::uint32_t>(data.size() - start), crc, nullptr, nullptr);
+            dict.reset_dictionary();
+            dict.first_fill();
+            dict.match_length = 0;
+            dict.update_tree();
+            for (std::size_t position = start + 1; position < at; ++position) dict.advance();
+        }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FileStream in;
-        in.open_memory(c.data, "input");
-        SlidingDictionary whole(bits, 256);
-        tree_from(whole, in, 0, c.data.size());
+        Tree whole(c.data, 0);
         SlidingDictionary::SearchState state;
-        whole.save_search(state);
-        SlidingDictionary later(bits, 256);
-        tree_from(later, in, at - c.windows_before * window, c.data.size());
-        EXPECT_EQ(later.same_search(state), c.same);
-        EXPECT_TRUE(whole.same_search(state));
+        whole.dict.save_search(state);
+        EXPECT_TRUE(whole.dict.same_search(state));
+        Tree later(c.data, at - c.windows_before * window);
+        EXPECT_EQ(later.dict.same_search(state), c.same_tree);
+        bool same_matches = true;
+        for (std::size_t step = 0; step < 8 * window && same_matches; ++step) {
+            whole.dict.advance();
+            later.dict.advance();
+            same_matches = whole.dict.match_length == later.dict.match_length &&
+                           (whole.dict.match_length < 3 || whole.dict.match_position == later.dict.match_position);
+        }
+        EXPECT_EQ(same_matches, c.same_matches);
     }
 }
 

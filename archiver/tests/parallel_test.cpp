@@ -112,19 +112,6 @@ TEST(Parallel, OneWorkerAndManyWriteTheSameArchive) {
     }
 }
 
-// One large member: its parse runs beside its encoder. The noise is stored after the encoder
-// stopped early, with the indicator and the CRC of one thread.
-TEST(Parallel, OneLargeMemberWithOneWorkerAndManyWritesTheSameArchive) {
-    auto source = scratch_directory("parallel_one_source");
-    fs::create_directories(source);
-    write_file(source / "BIG.TXT", text_of(3000000, 5));
-    write_file(source / "NOISE.BIN", noise_of(700000, 6));
-    for (const char* name : {"BIG.TXT", "NOISE.BIN"}) {
-        SCOPED_TRACE(name);
-        expect_same(one_and_many(source, "parallel_one", {"a", "ARC", name}));
-    }
-}
-
 TEST(Parallel, TestingWithOneWorkerAndManyTellsTheSame) {
     auto dir = scratch_directory("parallel_test");
     put_corpus(dir, 2);
