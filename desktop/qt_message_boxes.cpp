@@ -47,8 +47,10 @@ void FitCaption(QMessageBox& box) {
 
 // On a screen that Qt scales by a fraction (120 or 144 DPI), the box is sized
 // in whole logical pixels but its text drawn with the font of the screen's
-// pixels, whose lines reach lower: the lowest rows of the last line
-// (underscores, descenders) would be cut. The text gets one descent more room.
+// pixels, whose lines reach lower and further: the lowest rows of the last line
+// (underscores, descenders) and the last column of the longest line would be
+// cut, and a line that ends in a letter without room beside it loses its edge
+// at any scale. The text gets one descent more room below and beside it.
 class MessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -59,8 +61,8 @@ protected:
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         if (label == nullptr) return;
         const int room = QFontMetrics(label->font()).descent();
-        label->setMinimumHeight(label->height() + room);
-        setFixedHeight(height() + room);
+        label->setMinimumSize(label->size() + QSize(room, room));
+        setFixedSize(size() + QSize(room, room));
     }
 };
 

@@ -136,22 +136,37 @@ def feed(*lines):
         fail(f"j8feed: {result.stderr.strip()}")
 
 
-MWM_HINTS_DECORATIONS = 0x2
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 0x1, 0x2
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x1, 0x8, 0x10
 MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
 
 
+def xprop(window, name):
+    return subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True).stdout
+
+
 def expect_modal_frame(window, what):
-    """A modal frame: the frame the window asks for has no minimise or maximise
-    button, and the window shows the package's icon."""
-    hints = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], capture_output=True, text=True).stdout
+    """A modal frame: a modal dialog whose frame and functions, as the window asks
+    for them, have no minimise or maximise; the window manager lets it be closed
+    but not maximised; and the window shows the package's icon."""
+    window_type = xprop(window, "_NET_WM_WINDOW_TYPE")
+    if "= _NET_WM_WINDOW_TYPE_DIALOG" not in window_type:
+        fail(f"{what} is no dialog: {window_type.strip()}")
+    if "_NET_WM_STATE_MODAL" not in xprop(window, "_NET_WM_STATE"):
+        fail(f"{what} is not modal")
+    hints = xprop(window, "_MOTIF_WM_HINTS")
     try:
-        flags, _functions, decorations = [int(value, 16) for value in hints.split("=")[1].split(",")[:3]]
+        flags, functions, decorations = [int(value, 16) for value in hints.split("=")[1].split(",")[:3]]
     except (IndexError, ValueError):
         fail(f"{what} asks for no frame of its own: {hints.strip()}")
-    if not flags & MWM_HINTS_DECORATIONS or decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE):
-        fail(f"{what} has minimise or maximise buttons: {hints.strip()}")
-    icon = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], capture_output=True, text=True).stdout
-    if "Icon (" not in icon:
+    if (flags & (MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS)) != (MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS) \
+            or functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE) \
+            or decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE):
+        fail(f"{what} asks for minimise or maximise: {hints.strip()}")
+    actions = xprop(window, "_NET_WM_ALLOWED_ACTIONS")
+    if "_NET_WM_ACTION_CLOSE" not in actions or "_NET_WM_ACTION_MAXIMIZE" in actions:
+        fail(f"{what} cannot be closed or can be maximised: {actions.strip()}")
+    if "Icon (" not in xprop(window, "_NET_WM_ICON"):
         fail(f"{what} has no window icon")
 
 
@@ -324,6 +339,22 @@ probe("the program start")
 step("a program start that fails")
 feed("00:00 A /nonexistent/Fehlt")
 answer_box("Wecker: Fehler bei Programmausführung!", "the error box", "no box for the failed start")
+
+step("a second alarm clock")
+second = subprocess.Popen([ALRM], env=env)
+box = find_window("Wecker:")
+if box is None:
+    fail("the second alarm clock showed no box")
+expect_modal_frame(box, "the second-instance box")
+keys(box, "Return")
+try:
+    status = second.wait(timeout=WINDOW_LIMIT_S)
+except subprocess.TimeoutExpired:
+    second.kill()
+    fail("the second alarm clock did not end after its box")
+if status != 0:
+    fail(f"the second alarm clock ended with status {status}")
+probe("the second alarm clock")
 
 step("a feeder killed between begin and end")
 feeder = subprocess.Popen(

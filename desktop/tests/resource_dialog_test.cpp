@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace desktop {
@@ -54,6 +55,22 @@ TEST(ResourceDialog, TransferRecordFillsAndReadsTheControls) {
     TransferFromControls(dialog, record);
     EXPECT_EQ(text, u"7:30");
     EXPECT_EQ(yes, 0);
+}
+
+// A check box reached by its mnemonic changes at once, and Return right after
+// it accepts the dialog with the change, as the user typed them.
+TEST(ResourceDialog, MnemonicActsBeforeTheNextKey) {
+    ResourceDialog dialog(kDialog, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* check = qobject_cast<QCheckBox*>(dialog.Control(11));
+    QTest::keyClick(&dialog, Qt::Key_J, Qt::AltModifier);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(dialog.focusWidget(), check);
+    QTest::keyClick(&dialog, Qt::Key_J, Qt::AltModifier);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(check->isChecked());
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include "install_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,5 +81,21 @@ void CopyPreset(const std::string& path) {
 }
 
 void DeleteQuietly(const std::string& path) { unlink(path.c_str()); }
+
+// The archiver's `*` stops at a dot, and it compares names without regard to case.
+std::vector<std::string> ArchivesIn(const std::string& dir, std::string_view extension) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= extension.size()) continue;
+        const std::size_t stem = name.size() - extension.size();
+        if (name.find('.') == stem && strcasecmp(name.c_str() + stem, std::string(extension).c_str()) == 0 &&
+            entry.is_regular_file(error))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace inskit

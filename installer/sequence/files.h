@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace inskit {
 
@@ -17,5 +19,9 @@ bool MakeDirectory(const std::string& path);
 // Copies `path` to "G_Kal.GK3" beside it; failures are not reported.
 void CopyPreset(const std::string& path);
 void DeleteQuietly(const std::string& path);
+// The names in `dir` that the archiver takes for the archive name `dir` +
+// "*" + `extension`: a name without a dot before the extension, which may
+// differ in case; sorted, as the archiver goes through them.
+std::vector<std::string> ArchivesIn(const std::string& dir, std::string_view extension);
 
 }  // namespace inskit

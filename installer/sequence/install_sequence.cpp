@@ -97,11 +97,28 @@ int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view 
 }
 
 bool InstallSequence::StartArchiver(const std::string& sourceDir, std::string_view run, std::string_view archives) {
-    archives_ = sourceDir + std::string(archives);
-    const unsigned result = services_.archiver.Start(sourceDir + std::string(run) + archives_);
+    NameArchives(sourceDir, archives);
+    const unsigned result = services_.archiver.Start(sourceDir + std::string(run) + sourceDir + std::string(archives));
     if (result >= 32) return true;
     Fail(std::u16string(kArchiverNotStarted) + StartErrorOf(result));
     return false;
+}
+
+// The archive files that the run is given, by their names in the disk's
+// directory; the pattern itself when it matches none.
+void InstallSequence::NameArchives(const std::string& sourceDir, std::string_view pattern) {
+    const std::vector<std::string> names = ArchivesIn(sourceDir, pattern.substr(1));
+    severalArchives_ = names.size() > 1;
+    if (names.empty()) {
+        archives_ = Utf16Of(sourceDir + std::string(pattern));
+        return;
+    }
+    archives_.clear();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) archives_ += i + 1 == names.size() ? kArchiveListLast : kArchiveListSeparator;
+        archives_ += Utf16Of(names[i]);
+    }
+    archives_ += std::u16string(kArchivesFrom) + Utf16Of(DriveOf(sourceDir));
 }
 
 // The opener is started detached and never waited for; what is known before
@@ -125,7 +142,7 @@ bool InstallSequence::WaitForFile(std::string_view marker) {
     while (services_.archiver.Running()) services_.system.Yield();
     if (const int status = services_.archiver.ExitStatus(); status > kArchiverWarning) {
         Fail(std::u16string(kArchiverFailed) + Utf16Of(std::to_string(status)) + std::u16string(kArchiverFailedMiddle) +
-             Utf16Of(archives_) + std::u16string(kArchiverFailedSuffix));
+             archives_ + std::u16string(severalArchives_ ? kArchiversFailedSuffix : kArchiverFailedSuffix));
         return false;
     }
     if (!FileReady(CommandBuffer)) {

@@ -35,6 +35,7 @@ private:
     void OpenFile(const AccompanyingFile& file);
     // "code: words." for a start that failed with WinExec's code.
     static std::u16string StartErrorOf(unsigned result);
+    void NameArchives(const std::string& sourceDir, std::string_view pattern);
     void Fail(std::u16string_view text);
     void SetWaitCursor();
     void RestoreCursor();
@@ -44,8 +45,9 @@ private:
     std::string TargetDir;
     std::string CommandBuffer;
     bool waitCursor_ = false;
-    // The archives of the latest run, for the box that reports its failure.
-    std::string archives_;
+    // The archives of the latest run in words, for the box that reports its failure.
+    std::u16string archives_;
+    bool severalArchives_ = false;
 };
 
 }  // namespace inskit

@@ -57,6 +57,11 @@ inline constexpr int kArchiverWarning = 1;
 inline constexpr std::u16string_view kArchiverFailed = u"ZOK ist mit Status ";
 inline constexpr std::u16string_view kArchiverFailedMiddle = u" beendet: ";
 inline constexpr std::u16string_view kArchiverFailedSuffix = u" wurde nicht vollständig ausgepackt!";
+inline constexpr std::u16string_view kArchiversFailedSuffix = u" wurden nicht vollständig ausgepackt!";
+// "A, B und C aus DIR"
+inline constexpr std::u16string_view kArchiveListSeparator = u", ";
+inline constexpr std::u16string_view kArchiveListLast = u" und ";
+inline constexpr std::u16string_view kArchivesFrom = u" aus ";
 inline constexpr std::u16string_view kCannotEnterDirectory =
     u"In das Programmverzeichnis kann nicht gewechselt werden!";
 

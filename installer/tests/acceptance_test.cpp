@@ -58,13 +58,20 @@ protected:
         return id;
     }
 
+    // The next dialog or box of that name, pictured: a modal frame with our icon.
+    QString AwaitModal(const QString& name, const QString& picture) {
+        const QString id = Await(name, picture);
+        EXPECT_EQ(XDesktop::ModalFrameFaults(id).join(QLatin1Char('\n')).toStdString(), "") << name.toStdString();
+        return id;
+    }
+
     void Answer(const QString& id, const QStringList& keys) {
         XDesktop::Keys(id, keys);
         EXPECT_TRUE(XDesktop::WaitUntilGone(id)) << "still open after " << keys.join(' ').toStdString();
     }
 
     void EnterDirectory(const fs::path& dir) {
-        const QString id = Await(QStringLiteral("Programmverzeichnis"), QStringLiteral("directory"));
+        const QString id = AwaitModal(QStringLiteral("Programmverzeichnis"), QStringLiteral("directory"));
         XDesktop::Keys(id, {"ctrl+a"});
         XDesktop::Type(id, QString::fromStdString(dir.string()));
         Answer(id, {"Return"});
@@ -73,7 +80,7 @@ protected:
     // The dialog comes while the archiver's console may still be closing; the
     // window manager moves the focus when it goes, so a user would wait for it.
     QString PresetDialog(const QString& picture) {
-        const QString id = Await(QStringLiteral("Voreinstellung"), picture);
+        const QString id = AwaitModal(QStringLiteral("Voreinstellung"), picture);
         const QDeadlineTimer patience(30000);
         while (!XDesktop::Windows(QStringLiteral("ZOK.EXE")).empty() && !patience.hasExpired()) QThread::msleep(100);
         return id;
@@ -87,7 +94,9 @@ protected:
         Answer(id, {"alt+t", "Return"});
     }
 
-    void CloseLastDialog() { Answer(Await(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"}); }
+    void CloseLastDialog() {
+        Answer(AwaitModal(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"});
+    }
 
     // The installer ends by itself with status 0, having shown exactly `boxes`.
     void ExpectEnd(const QStringList& boxes) {
@@ -221,7 +230,7 @@ TEST_F(Acceptance, InstallsFromOneDisk) {
     Start();
     EXPECT_TRUE(XDesktop::HasIcon(backdrop_));
     EnterDirectory(target());
-    Await(QStringLiteral("ZOK.EXE"), QStringLiteral("console"));
+    EXPECT_TRUE(XDesktop::HasIcon(Await(QStringLiteral("ZOK.EXE"), QStringLiteral("console"))));
     ChooseAustria();
     CloseLastDialog();
     ExpectEnd({});
@@ -233,7 +242,7 @@ TEST_F(Acceptance, InstallsFromTwoDisksWithItsDiskPrompts) {
     InsertDisk("install");
     Start();
     EnterDirectory(target());
-    const QString programDisk = Await(QStringLiteral("Achtung"), QStringLiteral("program-disk-prompt"));
+    const QString programDisk = AwaitModal(QStringLiteral("Achtung"), QStringLiteral("program-disk-prompt"));
     InsertDisk("program");
     Answer(programDisk, {"Return"});
     const QString installDisk = Await(QStringLiteral("Achtung!"), QStringLiteral("install-disk-prompt"));
@@ -281,7 +290,7 @@ TEST_F(Acceptance, ParentDirectoryMissingIsReported) {
     InsertDisk("single");
     Start();
     EnterDirectory(root_ / "nicht da" / "TERMINE");
-    Answer(Await(QStringLiteral("Fehler"), QStringLiteral("directory-not-created")), {"Return"});
+    Answer(AwaitModal(QStringLiteral("Fehler"), QStringLiteral("directory-not-created")), {"Return"});
     ExpectEnd({"inskit: Fehler: Verzeichnis kann nicht erzeugt werden!"});
     EXPECT_FALSE(fs::exists(root_ / "nicht da"));
 }
@@ -305,8 +314,8 @@ TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
         QString box;
     } mounts[] = {
         {"read-only", QStringLiteral("ro,size=1m"),
-         "inskit: Fehler: ZOK ist mit Status 2 beendet: " + QString::fromStdString(drive().string()) +
-             "/*.LZH wurde nicht vollständig ausgepackt!"},
+         "inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+             QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"},
         {"full", QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
          QStringLiteral("inskit: Fehler: ZOK ist beendet, aber ALRM.EXE fehlt!")},
     };
@@ -435,8 +444,8 @@ TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {
     Start();
     EnterDirectory(target());
     Answer(Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed")), {"Return"});
-    ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: " + QString::fromStdString(drive().string()) +
-               "/*.LZH wurde nicht vollständig ausgepackt!"});
+    ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+               QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"});
     EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
 }
 
@@ -464,9 +473,9 @@ TEST_F(Acceptance, DataDirectoryWithBlanksAndUmlautsTakesGroupAndTexts) {
     EXPECT_TRUE(fs::exists(program / "ALRM.EXE"));
     for (const char* entry : {"j8-J8-J8.desktop", "j8-J8-Wecker.desktop"})
         EXPECT_TRUE(fs::exists(data / "applications" / entry)) << entry;
-    if (MenuReaderAvailable()) {
-        EXPECT_EQ(MenuAsReadBy(configDirs), "J8: J8, Wecker\n");
-    }
+    // The menu reader comes with scripts/setup.sh (python3-xdg).
+    EXPECT_TRUE(MenuReaderAvailable());
+    EXPECT_EQ(MenuAsReadBy(configDirs), "J8: J8, Wecker\n");
     const auto notes = [this] {
         std::vector<std::string> lines;
         std::istringstream text(ReadWhole(root_ / "opened"));

@@ -393,22 +393,55 @@ TEST_F(Installation, WaitLastsUntilTheArchiverEndedThoughTheFilesAreThere) {
 }
 
 // A warning leaves the files unpacked; a failure (a damaged archive, say) is
-// reported with the status and the archives, and the installation stops there.
+// reported with the status and the archive files the run was given, and the
+// installation stops there.
 TEST_F(Installation, ArchiverStatusAboveWarningIsReportedAndEndsTheInstallation) {
     archiver_.status = 1;
     Run();
     EXPECT_TRUE(dialogs_.lastShown);
 
-    dialogs_.lastShown = false;
-    boxes_.shown.clear();
-    archiver_.status = 2;
+    const std::u16string d = Utf16Of(disk().string());
+    const struct {
+        std::vector<std::string> alsoOnTheDisk;
+        std::u16string archives;
+    } disks[] = {
+        {{}, u"DOKU!.LZH aus " + d + u" wurde"},
+        // The archiver's `*` stops at a dot, and a directory is no archive.
+        {{"PROGRAMM.LZH", "wecker.lzh", "ALT.LZH.BAK", "v1.2.LZH", "LIESMICH.TXT", "ORDNER.LZH/"},
+         u"DOKU!.LZH, PROGRAMM.LZH und wecker.lzh aus " + d + u" wurden"},
+    };
+    for (const auto& disk : disks) {
+        for (const std::string& name : disk.alsoOnTheDisk) {
+            if (name.ends_with('/'))
+                fs::create_directory(this->disk() / name);
+            else
+                WriteFile(this->disk() / name, "more");
+        }
+        dialogs_.lastShown = false;
+        boxes_.shown.clear();
+        system_.beeps = 0;
+        archiver_.status = 2;
+        Run();
+        EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"ZOK ist mit Status 2 beendet: " + disk.archives +
+                                                            u" nicht vollständig ausgepackt!",
+                                                        std::nullopt, 0x2010}}));
+        EXPECT_EQ(system_.beeps, 1);
+        EXPECT_FALSE(dialogs_.lastShown);
+    }
+}
+
+// A run given no archive at all names what it was given.
+TEST_F(Installation, ArchiverFailingOnADiskWithoutArchivesNamesThePattern) {
+    const auto installDisk = [&] {
+        fs::remove(disk() / "DOKU!.LZH");
+        WriteFile(disk() / "INSKIT", "installer");
+    };
+    fs::remove(disk() / "INSKIT");
+    boxes_.script = {{desktop::IDOK, installDisk}};
+    archiver_.extractions = {ExtractProgramDisk, [this] { archiver_.status = 2; }};
     Run();
-    const std::u16string archives = Utf16Of(disk().string()) + u"/*.LZH";
-    EXPECT_EQ(
-        boxes_.shown,
-        (std::vector<ShownBox>{{u"ZOK ist mit Status 2 beendet: " + archives + u" wurde nicht vollständig ausgepackt!",
-                                std::nullopt, 0x2010}}));
-    EXPECT_EQ(system_.beeps, 1);
+    EXPECT_EQ(boxes_.shown.back().text, u"ZOK ist mit Status 2 beendet: " + Utf16Of(disk().string()) +
+                                            u"/*.lzh wurde nicht vollständig ausgepackt!");
     EXPECT_FALSE(dialogs_.lastShown);
 }
 

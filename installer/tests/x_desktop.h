@@ -64,9 +64,40 @@ public:
 
     static QString ActiveWindow() { return QString::number(Run({"getactivewindow"}).trimmed().toULongLong()); }
 
-    // The window manager's actions on the window: no minimise or maximise for a modal frame.
-    static QString AllowedActions(const QString& id) {
-        return RunTool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_ALLOWED_ACTIONS"});
+    // What keeps the window from being a modal frame with the package's icon: a
+    // modal dialog that asks for neither minimise nor maximise, in the Motif
+    // hints that window managers read (no frame at all, or functions without
+    // them and a frame, if one is named, without their buttons), and that the
+    // window manager lets be closed but not maximised. Empty when it is one.
+    static QStringList ModalFrameFaults(const QString& id) {
+        constexpr unsigned kFunctions = 0x1;
+        constexpr unsigned kDecorations = 0x2;
+        constexpr unsigned kAllMinimiseMaximiseFunctions = 0x1 | 0x8 | 0x10;
+        constexpr unsigned kAllMinimiseMaximiseDecorations = 0x1 | 0x20 | 0x40;
+        QStringList faults;
+        const auto property = [&id](const char* name) {
+            return RunTool(QStringLiteral("xprop"), {"-id", id, QString::fromLatin1(name)}).trimmed();
+        };
+        if (!property("_NET_WM_WINDOW_TYPE").contains(QLatin1String("= _NET_WM_WINDOW_TYPE_DIALOG")))
+            faults << property("_NET_WM_WINDOW_TYPE");
+        if (!property("_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_MODAL"))) faults << "not modal";
+        const QString motif = property("_MOTIF_WM_HINTS");
+        std::array<unsigned, 3> hints{};
+        const QStringList numbers = motif.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        for (int i = 0; i < 3 && i < numbers.size(); ++i)
+            hints[static_cast<std::size_t>(i)] = numbers[i].trimmed().toUInt(nullptr, 16);
+        const auto [flags, functions, decorations] = hints;
+        const bool noFrame = (flags & kDecorations) != 0 && decorations == 0;
+        const bool withoutButtons =
+            (flags & kFunctions) != 0 && (functions & kAllMinimiseMaximiseFunctions) == 0 &&
+            ((flags & kDecorations) == 0 || (decorations & kAllMinimiseMaximiseDecorations) == 0);
+        if (!noFrame && !withoutButtons) faults << motif;
+        const QString actions = property("_NET_WM_ALLOWED_ACTIONS");
+        if (!actions.contains(QLatin1String("_NET_WM_ACTION_CLOSE")) ||
+            actions.contains(QLatin1String("_NET_WM_ACTION_MAXIMIZE")))
+            faults << actions;
+        if (!HasIcon(id)) faults << "no icon";
+        return faults;
     }
 
     static void Type(const QString& id, const QString& text) {

@@ -1,0 +1,74 @@
+#include "alarm_constants.h"
+#include "alarm_services.h"
+#include "modal_helper.h"
+#include "qt_editor_dialog.h"
+#include "qt_message_boxes.h"
+#include "resource_dialog.h"
+#include "resources.h"
+#include "screen_fonts.h"
+#include "text_ink.h"
+
+#include <QTest>
+#include <functional>
+#include <optional>
+
+namespace alrm::testing {
+namespace {
+
+class ScreenTexts : public desktop::ScreenFontTest {
+protected:
+    // The texts that `open` shows cut in the window it opens, which is then left with Escape.
+    static std::vector<std::string> CutIn(const std::string& name, const std::function<void()>& open) {
+        std::vector<std::string> cut;
+        OnNextModal([&cut, name](QWidget* window) {
+            cut = desktop::CutTexts(*window, Picture(name.c_str()));
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        open();
+        return cut;
+    }
+};
+
+// The editor filled as for a line with an underscore in its text, and the about
+// box: every text whole at the screen's scale and with a large default font.
+TEST_P(ScreenTexts, DialogsAreShownWhole) {
+    EXPECT_EQ(CutIn("ALRMEDIT",
+                    [] {
+                        EditorRecord record{u"Zahnarzt_Termin, Gyula", 1, 0, u"23:54"};
+                        QtEditorDialog(nullptr).Run(record);
+                    }),
+              std::vector<std::string>{});
+    EXPECT_EQ(CutIn("UEBERDLG", [] { desktop::ResourceDialog(UEBERDLG, nullptr).exec(); }), std::vector<std::string>{});
+}
+
+struct BoxCase {
+    const char* name;
+    std::u16string text;
+    std::optional<std::u16string> caption;
+    unsigned style;
+};
+
+// Every box of the alarm clock, with texts as long as a user's lines make them.
+const BoxCase kBoxes[] = {
+    {"alarm", u"Zahnarzt_Termin bei Dr. Gyula Jäger, Praxis am Königsplatz", std::u16string(kAlarmCaption),
+     kWarningStyle},
+    {"start-error", u"Datei nicht gefunden!", std::u16string(kStartErrorCaption), kStopStyle},
+    {"missing-kind", std::u16string(kMissingKindText), std::u16string(kEditorCaption), kWarningStyle},
+    {"bad-time", std::u16string(kBadTimeText), std::nullopt, kWarningStyle},
+    {"past-time", std::u16string(kPastTimeText) + u"7.30" + std::u16string(kPastTimeTail),
+     std::u16string(kEditorCaption), kWarningStyle},
+    {"busy", std::u16string(kBusyText), std::u16string(kBusyCaption), kStopStyle},
+    {"second-instance", std::u16string(kSingleInstanceText), std::u16string(kSingleInstanceCaption), kStopStyle},
+};
+
+TEST_P(ScreenTexts, BoxesAreShownWhole) {
+    for (const BoxCase& box : kBoxes)
+        EXPECT_EQ(CutIn(box.name, [&box] { desktop::QtMessageBoxes().Show(box.text, box.caption, box.style); }),
+                  std::vector<std::string>{})
+            << box.name;
+}
+
+INSTANTIATE_SCREEN_FONTS(ScreenTexts);
+
+}  // namespace
+}  // namespace alrm::testing
