@@ -278,4 +278,42 @@ void SlidingDictionary::insert_leaf() {
     replace_leaf(r, q);
 }
 
+void SlidingDictionary::save_search(SearchState& state) const {
+    state.records_.assign(table_.begin(), table_.begin() + 2 * size_);
+    state.match_length_ = match_length;
+    state.match_position_ = match_position;
+}
+
+// The two trees are walked from each leaf upwards, pairing their nodes; a pairing that
+// breaks, or a node with another depth or newest position, is a different search.
+bool SlidingDictionary::same_search(const SearchState& state) const {
+    if (match_length != state.match_length_ || match_position != state.match_position_) return false;
+    const Record* mine = table_.data();
+    const Record* theirs = state.records_.data();
+    constexpr std::uint16_t unpaired = 0xFFFF;
+    std::vector<std::uint16_t> paired(size_, unpaired);
+    std::vector<std::uint16_t> paired_back(size_, unpaired);
+    for (unsigned leaf = size_; leaf < 2 * size_; ++leaf) {
+        unsigned a = mine[leaf].node_parent;
+        unsigned b = theirs[leaf].node_parent;
+        if ((a == 0) != (b == 0)) return false;
+        if (a == 0) {
+            // A replaced leaf leads to its replacement.
+            if (mine[leaf].link_next != theirs[leaf].link_next) return false;
+            continue;
+        }
+        while (a < size_ && b < size_ && paired[a] == unpaired) {
+            if (paired_back[b] != unpaired) return false;
+            if (mine[a].node_depth != theirs[b].node_depth || mine[a].node_recent != theirs[b].node_recent)
+                return false;
+            paired[a] = static_cast<std::uint16_t>(b);
+            paired_back[b] = static_cast<std::uint16_t>(a);
+            a = mine[a].node_parent;
+            b = theirs[b].node_parent;
+        }
+        if (a < size_ ? paired[a] != b : a != b) return false;
+    }
+    return true;
+}
+
 }  // namespace zok

@@ -54,6 +54,14 @@ public:
     void update_tree();
     const std::uint8_t* source_buffer() const { return source_.data(); }
 
+    // What decides every later match, for the tests that compare two searches: the tree's
+    // nodes and leaves with their newest positions, and the last match (the next insertion
+    // starts from it). The node numbers do not matter, only the shape; the slots follow from
+    // the shape.
+    class SearchState;
+    void save_search(SearchState& state) const;
+    bool same_search(const SearchState& state) const;
+
     unsigned cursor = 0;
     int bytes_ahead = 0;
     unsigned match_length = 0;
@@ -107,6 +115,13 @@ private:
     Crc16* crc_ = nullptr;
     ProgressState* progress_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
+};
+
+class SlidingDictionary::SearchState {
+    friend class SlidingDictionary;
+    std::vector<Record> records_;  // nodes and leaves
+    unsigned match_length_ = 0;
+    unsigned match_position_ = 0;
 };
 
 }  // namespace zok

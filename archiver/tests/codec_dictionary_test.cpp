@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "codec/sliding_dictionary.h"
 #include "codec_test_support.h"
@@ -14,18 +15,6 @@ struct SearchCase {
     unsigned longest_match;
     Bytes data;
 };
-
-Bytes few_letters(std::size_t size, unsigned letters, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes out;
-    while (out.size() < size) {
-        auto b = static_cast<std::uint8_t>('a' + rng() % letters);
-        std::size_t run = rng() % 9 == 0 ? rng() % 400 : 1;
-        out.insert(out.end(), run, b);
-    }
-    out.resize(size);
-    return out;
-}
 
 // After every step the tree must have found a longest match among the strings it holds:
 // the previous D - 1 positions, as far back as the member reaches.
@@ -74,6 +63,66 @@ TEST(CodecDictionary, EveryPositionGetsALongestMatch) {
             }
         }
         EXPECT_EQ(crc.value(), crc_of(c.data));
+    }
+}
+
+// A parse that starts later builds its tree from the positions before it. The tree at a
+// position holds the window's strings, but its newest positions and the marks of those not
+// yet carried up depend on older history: on text a tree built over 32 windows still differs
+// from the tree of the whole member, on random bytes two windows give the same tree. The
+// matches found after the position differ too, on text after a few windows and on a period
+// of the window's length after 32: a later parse cannot be known to find the same matches.
+TEST(CodecDictionary, TheTreeAtAPositionDependsOnHistoryOlderThanTheWindow) {
+    constexpr unsigned bits = 13;
+    constexpr std::size_t window = std::size_t{1} << bits;
+    constexpr std::size_t at = 48 * window;
+    constexpr std::size_t size = at + 9 * window;
+    struct StateCase {
+        const char* name;
+        Bytes data;
+        std::size_t windows_before;
+        bool same_tree;
+        bool same_matches;  // over the next eight windows
+    };
+    const StateCase cases[] = {
+        {"random, two windows", random_bytes(size, 1), 2, true, true},
+        {"binary, four windows", binary_like(size, 2), 4, true, true},
+        {"text, one window", text_like(size, 3), 1, false, false},
+        {"text, four windows", text_like(size, 3), 4, false, false},
+        {"text, 32 windows", text_like(size, 3), 32, false, true},
+        {"period of the window, 32 windows", periodic(size, window, 4), 32, false, false},
+    };
+    // The tree with every position from `start` up to `at` inserted, as the parse inserts them.
+    struct Tree {
+        FileStream in;
+        Crc16 crc;
+        SlidingDictionary dict{bits, 256};
+        Tree(const Bytes& data, std::size_t start) {
+            in.open_memory(std::span(data).subspan(start), "input");
+            dict.begin_member(in, static_cast<std::uint32_t>(data.size() - start), crc, nullptr, nullptr);
+            dict.reset_dictionary();
+            dict.first_fill();
+            dict.match_length = 0;
+            dict.update_tree();
+            for (std::size_t position = start + 1; position < at; ++position) dict.advance();
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree whole(c.data, 0);
+        SlidingDictionary::SearchState state;
+        whole.dict.save_search(state);
+        EXPECT_TRUE(whole.dict.same_search(state));
+        Tree later(c.data, at - c.windows_before * window);
+        EXPECT_EQ(later.dict.same_search(state), c.same_tree);
+        bool same_matches = true;
+        for (std::size_t step = 0; step < 8 * window && same_matches; ++step) {
+            whole.dict.advance();
+            later.dict.advance();
+            same_matches = whole.dict.match_length == later.dict.match_length &&
+                           (whole.dict.match_length < 3 || whole.dict.match_position == later.dict.match_position);
+        }
+        EXPECT_EQ(same_matches, c.same_matches);
     }
 }
 

@@ -146,4 +146,28 @@ inline Bytes random_bytes(std::size_t size, unsigned seed) {
     return out;
 }
 
+// Runs of a few letters, some of them long.
+inline Bytes few_letters(std::size_t size, unsigned letters, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    while (out.size() < size) {
+        auto b = static_cast<std::uint8_t>('a' + rng() % letters);
+        std::size_t run = rng() % 9 == 0 ? rng() % 400 : 1;
+        out.insert(out.end(), run, b);
+    }
+    out.resize(size);
+    return out;
+}
+
+// Text repeated with a period, with a byte changed now and then so that not every match
+// is of the longest length.
+inline Bytes periodic(std::size_t size, std::size_t period, unsigned seed) {
+    const Bytes unit = text_like(period, seed);
+    Bytes out;
+    while (out.size() < size) out.insert(out.end(), unit.begin(), unit.end());
+    out.resize(size);
+    for (std::size_t i = 0; i < size; i += 997) out[i] ^= 1;
+    return out;
+}
+
 }  // namespace zok::test
