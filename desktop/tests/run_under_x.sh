@@ -6,14 +6,23 @@ set -euo pipefail
 dpi=96
 if [ "${1:-}" = --dpi ]; then dpi=$2; shift 2; fi
 inner=$(cat <<'INNER'
-openbox --sm-disable >/dev/null 2>&1 &
+wm_log=$(mktemp)
+openbox --sm-disable >"$wm_log" 2>&1 &
 wm=$!
-for _ in $(seq 100); do
+# A busy machine may take its time; a run without the window manager would only fail later
+# for reasons that are not the program's.
+for _ in $(seq 600); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
-# Toolkits take their resolution from Xft.dpi, not from the server's -dpi; set
-# while the window manager holds the server, which resets when its last client goes.
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  echo "run_under_x: the window manager did not come up:" >&2
+  cat "$wm_log" >&2
+  rm -f "$wm_log"
+  exit 1
+fi
+rm -f "$wm_log"
+# Toolkits take their resolution from Xft.dpi, not from the server's -dpi.
 echo "Xft.dpi: $RUN_UNDER_X_DPI" | xrdb -merge
 status=0
 "$@" || status=$?
@@ -23,4 +32,6 @@ exit "$status"
 INNER
 )
 export RUN_UNDER_X_DPI=$dpi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi $dpi -nolisten tcp" bash -c "$inner" run_under_x "$@"
+# Without -noreset the server resets whenever its last client goes: the probes above would
+# make it reset under a window manager still connecting, and take Xft.dpi with it.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi $dpi -nolisten tcp -noreset" bash -c "$inner" run_under_x "$@"
