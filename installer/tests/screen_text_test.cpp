@@ -1,3 +1,4 @@
+#include "dialog_cases.h"
 #include "modal.h"
 #include "progman/progman_texts.h"
 #include "screen_fonts.h"
@@ -35,25 +36,6 @@ protected:
 
 private:
     QWidget backdrop_;
-};
-
-struct DialogCase {
-    const char* name;
-    std::function<void(QtDialogs&)> open;
-};
-
-const DialogCase kDialogs[] = {
-    {"Programmverzeichnis",
-     [](QtDialogs& dialogs) {
-         std::string buffer = "/home/anna_berg/.local/share/TERMINE";
-         dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, buffer, 256);
-     }},
-    {"KALDLG",
-     [](QtDialogs& dialogs) {
-         PresetChoice choice = {1, 0, 0};
-         dialogs.ChoosePreset(choice);
-     }},
-    {"LASTDLG", [](QtDialogs& dialogs) { dialogs.ShowLast(); }},
 };
 
 // Every text of every dialog whole at the screen's scale and with a large

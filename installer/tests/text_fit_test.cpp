@@ -1,3 +1,4 @@
+#include "dialog_cases.h"
 #include "modal.h"
 #include "ui/qt_dialogs.h"
 
@@ -45,25 +46,6 @@ struct FontCase {
     const char* name;
     std::function<QFont(QFont)> font;
     friend void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
-};
-
-struct DialogCase {
-    const char* name;
-    std::function<void(QtDialogs&)> open;
-};
-
-const DialogCase kDialogs[] = {
-    {"Programmverzeichnis",
-     [](QtDialogs& dialogs) {
-         std::string buffer = "/home/anna/.local/share/TERMINE";
-         dialogs.InputDirectory(u"Programmverzeichnis", u"Bitte das &Programmverzeichnis eingeben:", buffer, 256);
-     }},
-    {"KALDLG",
-     [](QtDialogs& dialogs) {
-         PresetChoice choice = {1, 0, 0};
-         dialogs.ChoosePreset(choice);
-     }},
-    {"LASTDLG", [](QtDialogs& dialogs) { dialogs.ShowLast(); }},
 };
 
 class DialogTexts : public ::testing::TestWithParam<FontCase> {};
