@@ -4,7 +4,7 @@
 #   ZOK_SFX_STUB_IMAGE_CPP  the image as zok::sfx_stub_image / zok::sfx_stub_image_size
 #   zok_sfx_stub_layout     interface library: sfx_stub_layout.h with the image offsets
 #                           the archiver patches, taken from the assembler's map file
-#   sfx_stub_blob           in zok_core: the image packed as an embedded blob
+#   sfx_stub_blob           in zok_ops: the image packed as an embedded blob
 find_program(NASM_EXECUTABLE nasm REQUIRED)
 
 set(sfx_stub_dir ${CMAKE_CURRENT_BINARY_DIR}/sfx_stub)
@@ -45,8 +45,8 @@ add_custom_command(
   OUTPUT ${sfx_stub_blob_cpp}
   COMMAND lzh_pack ${ZOK_SFX_STUB_IMAGE} ${sfx_stub_blob_cpp} sfx_stub_blob
   DEPENDS ${ZOK_SFX_STUB_IMAGE} lzh_pack)
-target_sources(zok_core PRIVATE ${sfx_stub_blob_cpp})
-target_link_libraries(zok_core PRIVATE zok_sfx_stub_layout)
+target_sources(zok_ops PRIVATE ${sfx_stub_blob_cpp})
+target_link_libraries(zok_ops PRIVATE zok_sfx_stub_layout)
 
 # The stub under DOSBox, on self-extracting files the tests build themselves.
 set(sfx_tests_dir ${CMAKE_CURRENT_LIST_DIR}/../tests/sfx)
