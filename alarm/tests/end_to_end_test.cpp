@@ -249,8 +249,11 @@ TEST_F(EndToEnd, PeerOfAnotherUserIsRefused) {
     const fs::path run = dir_ / "run";
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
     ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+    // The build's alrm is out of the other user's reach when the checkout lies in a private directory.
+    const fs::path program = dir_ / "alrm";
+    fs::copy_file(ALRM_PATH, program);
     Start(QStringLiteral("/usr/bin/setpriv"),
-          {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(ALRM_PATH)});
+          {"--reuid=65534", "--regid=65534", "--clear-groups", QString::fromStdString(program.string())});
     ASSERT_TRUE([&] {
         for (int waited = 0; waited < kStartMs && !fs::exists(run / "ZIMTWECKER"); waited += 50)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

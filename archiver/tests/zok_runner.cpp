@@ -52,6 +52,21 @@ bool blocked_in(pid_t pid, long syscall_number) {
     return static_cast<bool>(syscall >> number) && number == syscall_number;
 }
 
+// Another user cannot reach the build's zok when the checkout lies in a private directory (a
+// root's home, `mktemp -d`): such runs start a copy in a directory that everyone reaches.
+std::string zok_for_another_user() {
+    static const std::string copy = [] {
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::path("/tmp") / ("zok-" + std::to_string(::getpid()) + "-program");
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::copy_file(ZOK_BINARY, dir / "zok", fs::copy_options::overwrite_existing);
+        return (dir / "zok").string();
+    }();
+    return copy;
+}
+
 }  // namespace
 
 ZokResult run_zok(const ZokCall& call) {
@@ -66,6 +81,7 @@ ZokResult run_zok(const ZokCall& call) {
     int out_pipe[2], err_pipe[2], in_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
 
+    std::string program = call.as_user.empty() ? ZOK_BINARY : zok_for_another_user();
     pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
@@ -90,7 +106,6 @@ ZokResult run_zok(const ZokCall& call) {
         }
         for (const auto& [key, value] : call.env) ::setenv(key.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
-        std::string program = ZOK_BINARY;
         argv.push_back(program.data());
         std::vector<std::string> args = call.args;
         for (std::string& a : args) argv.push_back(a.data());
@@ -152,6 +167,7 @@ ZokResult run_zok(const ZokCall& call) {
 
 pid_t start_zok(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                 const std::filesystem::path& messages, const std::vector<std::string>& prefix) {
+    const std::string program = prefix.empty() ? ZOK_BINARY : zok_for_another_user();
     pid_t child = ::fork();
     if (child == 0) {
         int in = ::open("/dev/null", O_RDONLY);
@@ -163,7 +179,7 @@ pid_t start_zok(const std::vector<std::string>& args, const std::filesystem::pat
         if (::chdir(cwd.c_str()) != 0) ::_exit(127);
         for (const char* var : {"ZOK", "ZOKER", "TMP", "TZ"}) ::unsetenv(var);
         std::vector<std::string> words = prefix;
-        words.push_back(ZOK_BINARY);
+        words.push_back(program);
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
