@@ -12,6 +12,8 @@ inline constexpr char no_file_found[] = "No file found";
 inline constexpr char cant_create_file[] = "Can't create file";
 inline constexpr char cant_read_file[] = "Can't read file";
 inline constexpr char cant_write_file[] = "Can't write file";
+// The name a failed write to standard output is reported with.
+inline constexpr char standard_output[] = "standard output";
 inline constexpr char memory_overflow[] = "Memory overflow";
 inline constexpr char ctrl_break[] = "Ctrl-break pressed";
 inline constexpr char cant_find_file[] = "Can't find File";

@@ -316,6 +316,7 @@ int run_program(int argc, char** argv) {
         CommandLine(settings, argc, argv).gather();
         run = std::make_unique<Run>(std::move(settings));
         run_archives(*run);
+        flush_standard_output();
         status = run->status.value();
     } catch (const ExitRequest& request) {
         status = request.status;

@@ -177,7 +177,6 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
     }
     case 'P': {
         state.extract.open_stdout();
-        state.extract.set_report_name(header.full_name);
         run.progress.begin_item("Melting", header.full_name, header.name());
         // The heading is for a reader; a program reading the output gets the bytes alone.
         if (!run.settings.stdout_redirected) {

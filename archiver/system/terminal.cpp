@@ -68,7 +68,7 @@ std::optional<unsigned char> read_console_key() {
 }
 
 char ask_yes_no() {
-    std::fflush(stdout);
+    flush_standard_output();
     for (;;) {
         check_break();
         auto key = read_console_key();
