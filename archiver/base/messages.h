@@ -38,6 +38,9 @@ inline constexpr char special_attribute[] = "special attribute";
 inline constexpr char empty_name[] = "no name to extract to.";
 // Extraction never follows a link beneath the base directory: it could lead outside.
 inline constexpr char path_meets_link[] = "a symbolic link is on its path.";
+// Without a terminal nobody answers a question: what it would have asked is left undone.
+inline constexpr char overwrite_needs_answer[] = "already exists: overwriting it needs -m (or a terminal).";
+inline constexpr char directory_needs_answer[] = "its directory is missing: making it needs -m (or a terminal).";
 inline constexpr char file_where_directory_goes[] = "a file stands where its directory must go.";
 // A FIFO, socket or device named with switch a, or as the archive or a response file:
 // opening it could block for ever.

@@ -35,6 +35,10 @@ const char* SkipReason::text() const {
         return msg::path_meets_link;
     case Skip::file_where_directory_goes:
         return msg::file_where_directory_goes;
+    case Skip::overwrite_needs_answer:
+        return msg::overwrite_needs_answer;
+    case Skip::directory_needs_answer:
+        return msg::directory_needs_answer;
     case Skip::broken_data:
         return msg::broken_archive;
     }
@@ -58,6 +62,8 @@ ExitStatus SkipReason::status() const {
     case Skip::cannot_read:
     case Skip::path_meets_link:
     case Skip::file_where_directory_goes:
+    case Skip::overwrite_needs_answer:
+    case Skip::directory_needs_answer:
         return ExitStatus::warning;
     case Skip::broken_data:
         return ExitStatus::fatal;

@@ -24,6 +24,8 @@ enum class Skip : std::uint8_t {
     cannot_read,       // the system's reason is shown
     path_meets_link,   // beneath the base directory, where a link could lead outside
     file_where_directory_goes,
+    overwrite_needs_answer,  // no terminal to ask
+    directory_needs_answer,  // no terminal to ask
     broken_data,
 };
 

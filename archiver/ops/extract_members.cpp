@@ -70,6 +70,10 @@ bool settle_target(Run& run, TargetPlace& place) {
     const MemberHeader& header = run.header;
     EntryInfo existing = place.directory->look_up(place.name);
     TargetDecision decision = decide_target(existing, header, run.settings, run.zone);
+    if (decision.action == TargetAction::ask && !terminal_available()) {
+        run.progress.skip_item(Skip::overwrite_needs_answer, header.full_name, header.name(), place.shown);
+        return false;
+    }
     if (decision.action == TargetAction::ask) {
         print_message("'%s' %s", ScreenName(place.shown), msg::overwrite_question);
         decision = decide_target(existing, header, run.settings, run.zone, answered_yes());
@@ -238,13 +242,15 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
     return crc;
 }
 
-// E asks whether the damaged file goes; every command asks whether to go on.
+// E asks whether the damaged file goes; every command asks whether to go on. With switch m,
+// or without a terminal to ask, the damaged file goes and the run goes on.
 void after_crc_error(Run& run, const MemberOutput& output) {
     const Settings& settings = run.settings;
     run.status.raise(ExitStatus::warning);
     run.progress.end_item_at_line_start("CRC err");
+    const bool unasked = settings.sw(Switch::m) != 0 || !terminal_available();
     if (settings.command == 'E') {
-        bool remove = settings.sw(Switch::m) != 0;
+        bool remove = unasked;
         if (!remove) {
             print_message("%s", msg::delete_question);
             remove = answered_yes();
@@ -254,7 +260,7 @@ void after_crc_error(Run& run, const MemberOutput& output) {
         else
             put_in_place(run.state, *output.place);
     }
-    if (settings.sw(Switch::m) == 0) {
+    if (!unasked) {
         print_message("%s", msg::continue_question);
         if (!answered_yes()) fatal_error(Failure::ctrl_break);
     }

@@ -14,19 +14,25 @@ namespace zok {
 namespace {
 
 // The running answer to "Make directory?" for one target: a yes holds for every level.
+// Without a terminal to ask, the member gets a Skipped line.
 class DirectoryMaker {
 public:
-    DirectoryMaker(const Run& run, const std::string& target)
-        : target_(target), make_all_(run.settings.sw(Switch::m) != 0) {}
+    DirectoryMaker(Run& run, const std::string& target)
+        : run_(run), target_(target), make_all_(run.settings.sw(Switch::m) != 0) {}
 
     bool may_make() {
         if (make_all_) return true;
+        if (!terminal_available()) {
+            run_.progress.skip_item(Skip::directory_needs_answer, run_.header.full_name, run_.header.name(), target_);
+            return false;
+        }
         print_message("'%s' : %s", ScreenName(target_), msg::make_directory_question);
         make_all_ = ask_yes_no() == 'Y';
         return make_all_;
     }
 
 private:
+    Run& run_;
     const std::string& target_;
     bool make_all_;
 };
