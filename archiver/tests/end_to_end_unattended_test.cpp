@@ -4,7 +4,9 @@
 
 #include <utime.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 #include "format_support.h"
 #include "zok_runner.h"
@@ -101,6 +103,47 @@ TEST(NoTerminal, WhatWouldHaveBeenAskedGetsASkippedLine) {
         << directory.err;
     EXPECT_FALSE(fs::exists(dir / "SUB"));
     EXPECT_EQ(directory.err.find("[Y/N]"), std::string::npos) << directory.err;
+}
+
+// The members of an archive, one name a line, sorted.
+std::vector<std::string> member_names(const fs::path& dir, const std::string& archive) {
+    std::string listing = run_zok({.args = {"v", "-n", archive}, .cwd = dir}).out;
+    std::vector<std::string> names;
+    for (std::size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
+        names.push_back(listing.substr(at, end - at));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(NameStream, OneNameALineTakenAsWritten) {
+    auto dir = scratch_directory("name-lines");
+    for (const char* name : {"with space.txt", "-r.txt", "@list.txt", "sub/deep.txt", "crlf.txt"})
+        write_file(dir / name, name);
+    write_file(dir / "with", "not named");
+    // Names as find gives them, with a line from a DOS editor and an empty line among them.
+    ZokResult r = run_zok({.args = {"a", "arc"},
+                           .cwd = dir,
+                           .stdin_from_data = true,
+                           .stdin_data = "with space.txt\n-r.txt\n\n@list.txt\n \n./sub/deep.txt\ncrlf.txt\r\n"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(member_names(dir, "arc"),
+              (std::vector<std::string>{"-r.txt", "@list.txt", "crlf.txt", "deep.txt", "with space.txt"}));
+
+    // A response file keeps its words: blanks part names there.
+    write_file(dir / "words", "with space.txt\n");
+    ZokResult words = run_zok({.args = {"a", "words-arc", "@words"}, .cwd = dir});
+    EXPECT_EQ(words.status, 1) << "'space.txt' is no file: " << words.err;
+    EXPECT_EQ(member_names(dir, "words-arc"), std::vector<std::string>{"with"});
+}
+
+TEST(NameStream, FindIntoZokThroughAShell) {
+    auto dir = scratch_directory("find-pipe");
+    for (const char* name : {"a b.txt", "-x.txt", "@c.txt"}) write_file(dir / "src" / name, name);
+    const std::string zok_directory = fs::path(ZOK_BINARY).parent_path();
+    const std::string command = "cd '" + dir.string() + "/src' && find . -name '*.txt' -printf '%P\\n' | PATH='" +
+                                zok_directory + ":/usr/bin:/bin' setsid zok a ../arc >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(member_names(dir, "arc"), (std::vector<std::string>{"-x.txt", "@c.txt", "a b.txt"}));
 }
 
 }  // namespace
