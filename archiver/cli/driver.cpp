@@ -6,9 +6,13 @@
 // beside it when the rename cannot cross file systems). An error or a break at any moment
 // before that leaves the old archive as it was.
 // A damaged header ends the walk; the archive is then reported broken and left unchanged.
+// Of several archives read in one run, one that is broken or no archive is reported and the
+// run goes on with the next.
 #include "cli/driver.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "base/console.h"
 #include "base/fatal.h"
@@ -232,6 +236,20 @@ void commit_archive(Run& run, const ArchiveWalk& walk) {
     }
 }
 
+// The archives a name stands for: a name without wildcards that exists as typed names that
+// file alone; otherwise the search ignores case unless switch i is set.
+std::vector<DirEntry> find_archives(const std::string& given, bool ignore_case) {
+    if (given.find_first_of("*?") == std::string::npos)
+        if (std::optional<DirEntry> exact = stat_entry(given)) return {*exact};
+    return find_entries(given, filter_for_archives, ignore_case);
+}
+
+// What can be wrong with one archive alone: the others of a wildcard are still worth reading.
+bool concerns_one_archive(Failure kind) {
+    return kind == Failure::archive_not_found || kind == Failure::broken_archive || kind == Failure::cant_read_file ||
+           kind == Failure::not_regular_file;
+}
+
 }  // namespace
 
 void run_archives(Run& run) {
@@ -239,7 +257,7 @@ void run_archives(Run& run) {
     RunState& state = run.state;
     std::string given = state.archive_name = settings.archive_name;
     std::string directory = directory_part(given);
-    std::vector<DirEntry> found = find_entries(given, filter_for_archives, settings.sw(Switch::i) == 0);
+    std::vector<DirEntry> found = find_archives(given, settings.sw(Switch::i) == 0);
     bool may_create = settings.command == 'U' || settings.command == 'M';
     if (found.empty() && !may_create) fatal_error(Failure::archive_not_found, given);
 
@@ -254,7 +272,12 @@ void run_archives(Run& run) {
     } else {
         for (const DirEntry& entry : found) {
             state.archive_name = directory + entry.name;
-            authentic = process_archive(run) || authentic;
+            try {
+                authentic = process_archive(run) || authentic;
+            } catch (const FatalError& error) {
+                if (found.size() == 1 || !concerns_one_archive(error.kind)) throw;
+                abandon_archive(run, error);
+            }
         }
     }
     if (settings.command != 'L' && !authentic && run.selection.report_unmatched_patterns())

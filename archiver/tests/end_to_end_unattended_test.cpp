@@ -146,5 +146,48 @@ TEST(NameStream, FindIntoZokThroughAShell) {
     EXPECT_EQ(member_names(dir, "arc"), (std::vector<std::string>{"-x.txt", "@c.txt", "a b.txt"}));
 }
 
+TEST(ArchiveWildcard, EveryMatchIsTriedAndTheWorstStatusWins) {
+    auto dir = scratch_directory("wildcard-archives");
+    write_file(dir / "a.lzh", "no archive, but a text\n");
+    put_archive(dir / "b.lzh", {{.name = "B.TXT"}});
+    Bytes cut = archive_of({{.name = "C1.TXT"}, {.name = "C2.TXT"}});
+    cut.resize(member_bytes({.name = "C1.TXT"}).size() + 10);  // inside the second header
+    write_file(dir / "c.lzh", std::string(cut.begin(), cut.end()));
+    put_archive(dir / "d.lzh", {{.name = "D.TXT"}});
+
+    ZokResult r = run_zok({.args = {"t", "*.lzh"}, .cwd = dir});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("\nArchive not found : 'a.lzh'\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Test OK  B.TXT"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Test OK  C1.TXT"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nBroken archive. : 'c.lzh'\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Test OK  D.TXT"), std::string::npos) << "the match after a broken one: " << r.err;
+
+    fs::remove(dir / "a.lzh");
+    fs::remove(dir / "c.lzh");
+    ZokResult good = run_zok({.args = {"x", "*.lzh", "out/"}, .cwd = dir});
+    EXPECT_EQ(good.status, 0) << good.err;
+}
+
+TEST(ArchiveNames, ANameThatExistsAsTypedNamesThatFileAlone) {
+    auto dir = scratch_directory("archive-case");
+    put_archive(dir / "ARC.LZH", {{.name = "UPPER.TXT"}});
+    put_archive(dir / "arc.lzh", {{.name = "lower.txt"}});
+    ZokResult exact = run_zok({.args = {"x", "arc.lzh", "out/"}, .cwd = dir});
+    EXPECT_EQ(exact.status, 0) << exact.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "lower.txt"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "UPPER.TXT")) << exact.err;
+
+    ASSERT_EQ(run_zok({.args = {"a", "ARC.LZH", "arc.lzh"}, .cwd = dir}).status, 0);
+    EXPECT_EQ(member_names(dir, "ARC.LZH"), (std::vector<std::string>{"UPPER.TXT", "arc.lzh"}));
+    EXPECT_EQ(member_names(dir, "arc.lzh"), std::vector<std::string>{"lower.txt"});
+
+    // A name not there as typed is still looked for ignoring case; a wildcard takes both.
+    fs::remove(dir / "arc.lzh");
+    EXPECT_EQ(member_names(dir, "arc"), (std::vector<std::string>{"UPPER.TXT", "arc.lzh"}));
+    put_archive(dir / "arc.lzh", {{.name = "lower.txt"}});
+    EXPECT_EQ(member_names(dir, "*.lzh"), (std::vector<std::string>{"UPPER.TXT", "arc.lzh", "lower.txt"}));
+}
+
 }  // namespace
 }  // namespace zok::test
