@@ -25,6 +25,8 @@ inline constexpr char failed_making_directory[] = "Failed in making directory";
 inline constexpr char read_only[] = "Read only!";
 inline constexpr char copy_back_failed[] =
     "\nFailed in copying temporary file to archive\nTerminate and left temporary '%s'.\n";
+// Said after copy_back_failed: the left file is the only complete new archive.
+inline constexpr char temporary_kept[] = "It holds the new archive and stays until you remove it: no run deletes it.\n";
 inline constexpr char broken_archive[] = "Broken archive.";
 inline constexpr char delete_question[] = "  delete? [Y/N] ";
 inline constexpr char continue_question[] = "  continue? [Y/N] ";

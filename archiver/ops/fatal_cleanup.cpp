@@ -28,8 +28,8 @@ int finish_after_fatal(Run* run, const FatalError& error) {
         discard_pass(state);
         // The new archive could not take the old one's place: it is kept, and named.
         if (error.kind == Failure::copy_back_failed) {
-            print_message(msg::copy_back_failed, ScreenName(state.temporary_file.path()));
-            state.temporary_file.keep();
+            print_message(msg::copy_back_failed, ScreenName(state.temporary_file.keep()));
+            print_message("%s", msg::temporary_kept);
             return 3;
         }
         state.temporary_file.remove();

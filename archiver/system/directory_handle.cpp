@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 
 namespace zok {
@@ -133,6 +134,10 @@ int DirectoryHandle::create_new(std::string_view name, unsigned mode) const {
 
 int DirectoryHandle::rename(std::string_view from, const DirectoryHandle& target, std::string_view to) const {
     return ::renameat(fd_, std::string(from).c_str(), target.fd_, std::string(to).c_str()) == 0 ? 0 : errno;
+}
+
+int DirectoryHandle::rename_to_new(std::string_view from, std::string_view to) const {
+    return ::renameat2(fd_, std::string(from).c_str(), fd_, std::string(to).c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 int DirectoryHandle::rename(std::string_view from, const std::string& path) const {

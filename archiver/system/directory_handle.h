@@ -50,6 +50,8 @@ public:
     int create_new(std::string_view name, unsigned mode) const;
     // Moves `from` here to `to` in `target`, replacing a file or link there; 0 or errno.
     int rename(std::string_view from, const DirectoryHandle& target, std::string_view to) const;
+    // Renames `from` here to `to` here unless `to` exists; 0 or errno.
+    int rename_to_new(std::string_view from, std::string_view to) const;
     // Moves `from` here to `path`, resolved as the user gave it; 0 or errno.
     int rename(std::string_view from, const std::string& path) const;
     void remove(std::string_view name) const;

@@ -266,6 +266,36 @@ TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
     fs::remove_all(work);
 }
 
+TEST(Driver, TheTemporaryLeftByAFailedCopyBackOutlivesTheNextRuns) {
+    auto dir = scratch_directory("kept");
+    auto work = fs::path("/dev/shm") / dir.filename();
+    fs::create_directories(work);
+    put_archive(dir / "arc.LZH", sample_archive());
+    write_file(dir / "NEW.TXT", "new member\n");
+    ZokResult failed = run_zok({.args = {"a", "arc", "NEW.TXT"},
+                                .cwd = dir,
+                                .env = {{"TMP", work.string()},
+                                        {"LD_PRELOAD", DISK_FULL_SHIM},
+                                        {"ZOK_FULL_DIRECTORY", dir.string()},
+                                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+    ASSERT_EQ(failed.status, 3) << failed.err;
+    std::vector<std::string> left = temporaries_in(work);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with("QZTMP)KEPT-")) << left[0];
+    EXPECT_NE(failed.err.find("'.\nIt holds the new archive and stays until you remove it: no run deletes it.\n"),
+              std::string::npos)
+        << failed.err;
+
+    // Later runs that use the same work directory sweep what killed runs left, never this.
+    write_file(work / "QZTMP)K1LLED.LZH", "left by a killed run");
+    ZokResult next = run_zok({.args = {"a", "arc", "NEW.TXT"}, .cwd = dir, .env = {{"TMP", work.string()}}});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(temporaries_in(work), left);
+    EXPECT_EQ(run_zok({.args = {"l", "-n", (work / left[0]).string()}, .cwd = dir}).out,
+              "A.TXT\nB.TXT\nC.TXT\nNEW.TXT\n");
+    fs::remove_all(work);
+}
+
 TEST(Driver, AFileOfTheOldBackupNameIsNeverDeletedNorCollected) {
     auto dir = scratch_directory("oldbackup");
     put_archive(dir / "arc.LZH", sample_archive());
