@@ -30,7 +30,10 @@ const char* SkipReason::text() const {
     case Skip::empty_name:
         return msg::empty_name;
     case Skip::cannot_read:
+    case Skip::name_refused:
         return std::strerror(system_error);
+    case Skip::path_too_long:
+        return msg::path_too_long;
     case Skip::path_meets_link:
         return msg::path_meets_link;
     case Skip::file_where_directory_goes:
@@ -60,6 +63,8 @@ ExitStatus SkipReason::status() const {
     case Skip::empty_name:
     case Skip::not_regular_file:
     case Skip::cannot_read:
+    case Skip::name_refused:
+    case Skip::path_too_long:
     case Skip::path_meets_link:
     case Skip::file_where_directory_goes:
     case Skip::overwrite_needs_answer:

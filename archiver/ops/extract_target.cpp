@@ -1,5 +1,6 @@
 #include "ops/extract_target.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "base/console.h"
@@ -72,8 +73,15 @@ std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const
         if (how == Beneath::missing) {
             if (!maker.may_make()) return std::nullopt;
             // Another run may make it at the same moment: what counts is that it is there.
-            if (!directory->make_directory(component) && directory->look_up(component).kind != EntryKind::directory)
-                fatal_error(Failure::failed_making_directory, base + name.substr(0, slash));
+            if (!directory->make_directory(component)) {
+                const int error = errno;
+                if (refuses_name(error)) {
+                    run.progress.skip_item({Skip::name_refused, error}, run.header.full_name, run.header.name(), shown);
+                    return std::nullopt;
+                }
+                if (directory->look_up(component).kind != EntryKind::directory)
+                    fatal_error(Failure::failed_making_directory, base + name.substr(0, slash));
+            }
             next = directory->open_beneath(component, how);
         }
         if (how == Beneath::link) {

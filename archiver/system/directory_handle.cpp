@@ -90,11 +90,16 @@ std::shared_ptr<DirectoryHandle> DirectoryHandle::open_beneath(std::string_view 
     return std::shared_ptr<DirectoryHandle>(new DirectoryHandle(fd));
 }
 
+bool refuses_name(int error) { return error == ENAMETOOLONG || error == EILSEQ || error == EINVAL; }
+
 EntryInfo DirectoryHandle::look_up(std::string_view name) const {
     std::string leaf(name);
     struct stat info {};
     EntryInfo entry;
-    if (::fstatat(fd_, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return entry;
+    if (::fstatat(fd_, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (refuses_name(errno)) entry.refused = errno;
+        return entry;
+    }
     entry.attribute = attributes_from_mode(leaf, info.st_mode);
     entry.mtime = info.st_mtime;
     entry.kind = S_ISDIR(info.st_mode)   ? EntryKind::directory

@@ -15,7 +15,12 @@ struct EntryInfo {
     EntryKind kind = EntryKind::missing;
     std::uint16_t attribute = 0;  // as attributes_of gives them
     std::int64_t mtime = 0;       // seconds since 1970
+    int refused = 0;              // missing because the file system refuses the name: the errno
 };
+
+// A file system refuses a name it cannot hold (too long, or bytes it does not take) with
+// one of these.
+bool refuses_name(int error);
 
 // How a path beneath a directory turned out.
 enum class Beneath { found, missing, not_directory, link };
