@@ -54,6 +54,10 @@ inline constexpr char missing_end_mark[] = "WARNING: '%s' ends without its end m
 inline constexpr char unknown_switch[] =
     "WARNING: Unknown switch '%s' in '-%s': it and the rest of the word are ignored.\n";
 inline constexpr char switch_value_out_of_range[] = "WARNING: Switch '%s' takes %s, not '%s'.\n";
+// Bytes before the first header that are no DOS program ("MZ"): most likely a first header
+// that is damaged, so its member is missing.
+inline constexpr char leading_data_skipped[] =
+    "WARNING: Skipped %llu bytes of leading data before the first header of '%s': they are no program.\n";
 inline constexpr char extra_data_warning[] = "WARNING: Extra data preceeding the first header.\n\n";
 inline constexpr char copying_back[] = "Copying TMP to ARC ... ";
 inline constexpr char copying_done[] = "done.\n";

@@ -166,6 +166,12 @@ void open_archive(Run& run) {
     }
 }
 
+// A self-extracting archive begins with its DOS program.
+bool begins_with_program(FileStream& archive) {
+    archive.seek(0);
+    return archive.get_byte() == 'M' && archive.get_byte() == 'Z';
+}
+
 struct ArchiveWalk {
     std::uint64_t leading = 0;  // bytes before the first member (a self-extracting program)
     std::uint64_t changes = 0;
@@ -185,6 +191,11 @@ ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
     walk.leading = find_first_header(state.archive, run.header, run.zone);
     if (settings.command == 'T' && ends_in_lzh(state.archive_name) && walk.leading != 0)
         print_message("%s", msg::extra_data_warning);
+    if (walk.leading != 0 && walk.leading < state.archive.size() && !begins_with_program(state.archive)) {
+        print_message(msg::leading_data_skipped, static_cast<unsigned long long>(walk.leading),
+                      ScreenName(state.archive_name));
+        run.status.raise(ExitStatus::warning);
+    }
     if (settings.modifying) {
         state.archive.seek(0);
         copy_bytes(state.archive, &state.temporary, walk.leading, run.crc, nullptr, 0);

@@ -48,9 +48,16 @@ const std::string summary =
     "--------------  --------  -------- ------ -------- --------\n"
     "     3 files          39        39 100.0% 91-03-21 12:34:56\n";
 
+// What a self-extracting archive holds before its first header: a DOS program.
+Bytes program_bytes() {
+    Bytes program(500, 'M');
+    program[1] = 'Z';
+    return program;
+}
+
 TEST(Listing, EveryHeaderLevelAndMethodBehindLeadingData) {
     auto dir = scratch_directory("list");
-    put_archive(dir / "arc.LZH", sample_archive(Bytes(500, 'M')));
+    put_archive(dir / "arc.LZH", sample_archive(program_bytes()));
     ZokResult l = run_zok({.args = {"l", "arc"}, .cwd = dir});
     EXPECT_EQ(l.status, 0);
     EXPECT_EQ(l.err, "");
@@ -264,6 +271,29 @@ TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
               "A.TXT\nB.TXT\nC.TXT\nNEW.TXT\n")
         << "the new archive is whole in the work directory";
     fs::remove_all(work);
+}
+
+TEST(Driver, LeadingDataThatIsNoProgramIsSaid) {
+    auto dir = scratch_directory("leading");
+    const std::vector<Member> members = {{.name = "A.TXT"}, {.name = "SUB/B.TXT"}};
+    Bytes damaged = archive_of(members);
+    damaged[1] ^= 0x40;  // the first header's checksum: A.TXT now reads as leading data
+    const std::size_t first_member = member_bytes(members[0]).size();
+    put_archive(dir / "arc.LZH", damaged);
+    put_archive(dir / "sfx.LZH", archive_of(members, program_bytes()));
+    const std::string warning = "WARNING: Skipped " + std::to_string(first_member) +
+                                " bytes of leading data before the first header of 'arc.LZH': they are no program.\n";
+    for (const char* command : {"l", "t", "x"}) {
+        SCOPED_TRACE(command);
+        ZokResult r = run_zok({.args = {command, "arc", "out/"}, .cwd = dir});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+        ZokResult program = run_zok({.args = {command, "sfx", "sfx/"}, .cwd = dir});
+        EXPECT_EQ(program.status, 0) << program.err;
+        EXPECT_EQ(program.err.find("WARNING: Skipped"), std::string::npos) << program.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out" / "A.TXT"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "SUB" / "B.TXT"));
 }
 
 TEST(Driver, TheTemporaryLeftByAFailedCopyBackOutlivesTheNextRuns) {
