@@ -44,11 +44,13 @@ template <typename... Arguments>
 void print_message(OwnText format, const Arguments&... arguments) {
     detail::write_text(stderr, format, arguments...);
 }
-// Listing and help text: standard output.
+// Listing and help text: standard output. A failed write is fatal "Can't write file".
 template <typename... Arguments>
 void print_output(OwnText format, const Arguments&... arguments) {
     detail::write_text(stdout, format, arguments...);
 }
+// Flushes standard output; a write that failed on the way or now is fatal "Can't write file".
+void flush_standard_output();
 // One character straight to the standard error handle, so that it shows at once.
 void put_indicator_char(char c);
 

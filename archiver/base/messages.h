@@ -12,6 +12,8 @@ inline constexpr char no_file_found[] = "No file found";
 inline constexpr char cant_create_file[] = "Can't create file";
 inline constexpr char cant_read_file[] = "Can't read file";
 inline constexpr char cant_write_file[] = "Can't write file";
+// The name a failed write to standard output is reported with.
+inline constexpr char standard_output[] = "standard output";
 inline constexpr char memory_overflow[] = "Memory overflow";
 inline constexpr char ctrl_break[] = "Ctrl-break pressed";
 inline constexpr char cant_find_file[] = "Can't find File";
@@ -23,6 +25,8 @@ inline constexpr char failed_making_directory[] = "Failed in making directory";
 inline constexpr char read_only[] = "Read only!";
 inline constexpr char copy_back_failed[] =
     "\nFailed in copying temporary file to archive\nTerminate and left temporary '%s'.\n";
+// Said after copy_back_failed: the left file is the only complete new archive.
+inline constexpr char temporary_kept[] = "It holds the new archive and stays until you remove it: no run deletes it.\n";
 inline constexpr char broken_archive[] = "Broken archive.";
 inline constexpr char delete_question[] = "  delete? [Y/N] ";
 inline constexpr char continue_question[] = "  continue? [Y/N] ";
@@ -36,6 +40,9 @@ inline constexpr char special_attribute[] = "special attribute";
 inline constexpr char empty_name[] = "no name to extract to.";
 // Extraction never follows a link beneath the base directory: it could lead outside.
 inline constexpr char path_meets_link[] = "a symbolic link is on its path.";
+// Without a terminal nobody answers a question: what it would have asked is left undone.
+inline constexpr char overwrite_needs_answer[] = "already exists: overwriting it needs -m (or a terminal).";
+inline constexpr char directory_needs_answer[] = "its directory is missing: making it needs -m (or a terminal).";
 inline constexpr char file_where_directory_goes[] = "a file stands where its directory must go.";
 // A FIFO, socket or device named with switch a, or as the archive or a response file:
 // opening it could block for ever.
@@ -47,6 +54,10 @@ inline constexpr char missing_end_mark[] = "WARNING: '%s' ends without its end m
 inline constexpr char unknown_switch[] =
     "WARNING: Unknown switch '%s' in '-%s': it and the rest of the word are ignored.\n";
 inline constexpr char switch_value_out_of_range[] = "WARNING: Switch '%s' takes %s, not '%s'.\n";
+// Bytes before the first header that are no DOS program ("MZ"): most likely a first header
+// that is damaged, so its member is missing.
+inline constexpr char leading_data_skipped[] =
+    "WARNING: Skipped %llu bytes of leading data before the first header of '%s': they are no program.\n";
 inline constexpr char extra_data_warning[] = "WARNING: Extra data preceeding the first header.\n\n";
 inline constexpr char copying_back[] = "Copying TMP to ARC ... ";
 inline constexpr char copying_done[] = "done.\n";

@@ -30,11 +30,18 @@ const char* SkipReason::text() const {
     case Skip::empty_name:
         return msg::empty_name;
     case Skip::cannot_read:
+    case Skip::name_refused:
         return std::strerror(system_error);
+    case Skip::path_too_long:
+        return msg::path_too_long;
     case Skip::path_meets_link:
         return msg::path_meets_link;
     case Skip::file_where_directory_goes:
         return msg::file_where_directory_goes;
+    case Skip::overwrite_needs_answer:
+        return msg::overwrite_needs_answer;
+    case Skip::directory_needs_answer:
+        return msg::directory_needs_answer;
     case Skip::broken_data:
         return msg::broken_archive;
     }
@@ -56,8 +63,12 @@ ExitStatus SkipReason::status() const {
     case Skip::empty_name:
     case Skip::not_regular_file:
     case Skip::cannot_read:
+    case Skip::name_refused:
+    case Skip::path_too_long:
     case Skip::path_meets_link:
     case Skip::file_where_directory_goes:
+    case Skip::overwrite_needs_answer:
+    case Skip::directory_needs_answer:
         return ExitStatus::warning;
     case Skip::broken_data:
         return ExitStatus::fatal;

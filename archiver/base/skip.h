@@ -22,8 +22,12 @@ enum class Skip : std::uint8_t {
     empty_name,
     not_regular_file,  // named as it is
     cannot_read,       // the system's reason is shown
+    name_refused,      // by the file system on extraction; the system's reason is shown
+    path_too_long,     // the target path is longer than the platform allows
     path_meets_link,   // beneath the base directory, where a link could lead outside
     file_where_directory_goes,
+    overwrite_needs_answer,  // no terminal to ask
+    directory_needs_answer,  // no terminal to ask
     broken_data,
 };
 
@@ -38,7 +42,7 @@ struct SkipReason {
     ExitStatus status() const;
 
     Skip kind;
-    int system_error = 0;  // errno, for cannot_read
+    int system_error = 0;  // errno, for cannot_read and name_refused
 };
 
 }  // namespace zok

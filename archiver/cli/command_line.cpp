@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -35,26 +36,43 @@ constexpr std::string_view value_characters = "0-1+2";
 constexpr std::array<std::uint8_t, switch_letters.size()> highest_value = {2, 1, 1, 2, 1, 1, 2, 1, 1,
                                                                            1, 1, 1, 2, 1, 2, 2, 1};
 
-// A text stream of words: runs of characters above 0x20.
-class WordStream {
+// A word of the command line, the environment, a response file or the name stream.
+struct Word {
+    std::string text;
+    bool as_written = false;  // from the name stream: never a switch or a response file
+};
+
+// Where words come from after the command line: a response file holds words (runs of
+// characters above 0x20); the name stream on standard input holds one name per line, as
+// written (blanks kept, a carriage return before the line end dropped, lines of nothing but
+// blanks ignored).
+class NameSource {
 public:
-    explicit WordStream(std::FILE* file) : file_(file) {}
-    ~WordStream() { close(); }
-    WordStream(const WordStream&) = delete;
-    WordStream& operator=(const WordStream&) = delete;
+    enum class Unit { word, line };
+    NameSource(std::FILE* file, Unit unit) : file_(file), unit_(unit) {}
+    ~NameSource() { close(); }
+    NameSource(const NameSource&) = delete;
+    NameSource& operator=(const NameSource&) = delete;
 
     bool is_open() const { return file_ != nullptr; }
-    std::optional<std::string> read_word() {
+    std::optional<Word> read_word() {
         if (file_ == nullptr) return std::nullopt;
-        int c;
-        do c = std::getc(file_);
-        while (c != EOF && c <= 0x20);
-        if (c == EOF) {
+        std::optional<std::string> text = unit_ == Unit::word ? read_blank_separated() : read_line();
+        if (!text) {
             // A break signal during a blocked read ends the run, not the list of names.
             check_break();
             close();
             return std::nullopt;
         }
+        return Word{std::move(*text), unit_ == Unit::line};
+    }
+
+private:
+    std::optional<std::string> read_blank_separated() {
+        int c;
+        do c = std::getc(file_);
+        while (c != EOF && c <= 0x20);
+        if (c == EOF) return std::nullopt;
         std::string word;
         while (c != EOF && c > 0x20) {
             word += static_cast<char>(c);
@@ -63,12 +81,28 @@ public:
         return word;
     }
 
-private:
+    std::optional<std::string> read_line() {
+        std::string line;
+        for (int c = std::getc(file_);; c = std::getc(file_)) {
+            if (c != EOF && c != '\n') {
+                line += static_cast<char>(c);
+                continue;
+            }
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            // A line of blanks alone is as empty as one without them: no word, so no name.
+            if (std::any_of(line.begin(), line.end(), [](char b) { return static_cast<unsigned char>(b) > 0x20; }))
+                return line;
+            line.clear();
+            if (c == EOF) return std::nullopt;
+        }
+    }
+
     void close() {
         if (file_ != nullptr && file_ != stdin) std::fclose(file_);
         file_ = nullptr;
     }
     std::FILE* file_;
+    Unit unit_;
 };
 
 // A response file is read only when it is a regular file: opening a FIFO, or reading a
@@ -120,13 +154,13 @@ private:
         if (env != nullptr) environment_text_ = env;
         if (holds_a_list(0)) {
             settings_.names_from_file = true;
-            name_stream_ = std::make_unique<WordStream>(stdin);
+            name_stream_ = std::make_unique<NameSource>(stdin, NameSource::Unit::line);
         }
         settings_.stdout_redirected = !is_terminal(1);
         settings_.stderr_terminal = is_terminal(2);
     }
 
-    std::optional<std::string> next_word() {
+    std::optional<Word> next_word() {
         while (environment_pos_ < environment_text_.size()) {
             std::size_t begin = environment_pos_;
             while (begin < environment_text_.size() && static_cast<unsigned char>(environment_text_[begin]) <= 0x20)
@@ -134,28 +168,29 @@ private:
             std::size_t end = begin;
             while (end < environment_text_.size() && static_cast<unsigned char>(environment_text_[end]) > 0x20) ++end;
             environment_pos_ = end;
-            if (end > begin) return environment_text_.substr(begin, end - begin);
+            if (end > begin) return Word{environment_text_.substr(begin, end - begin)};
         }
         if (response_file_ && response_file_->is_open()) {
             settings_.names_from_file = true;
             response_file_consulted_ = true;
             if (auto word = response_file_->read_word()) return word;
         }
-        if (next_argument_ < argc_) return std::string(argv_[next_argument_++]);
+        if (next_argument_ < argc_) return Word{argv_[next_argument_++]};
         if (!name_stream_) return std::nullopt;
         auto word = name_stream_->read_word();
         if (word) name_stream_had_word_ = true;
         return word;
     }
 
-    void classify(const std::string& word) {
-        bool dash_names = settings_.sw(Switch::dash) != 0;
+    void classify(const Word& given) {
+        const std::string& word = given.text;
+        bool dash_names = settings_.sw(Switch::dash) != 0 || given.as_written;
         if (!word.empty() && word[0] == '-' && !dash_names) {
             parse_switch_token(word.substr(1));
             return;
         }
         if (!word.empty() && word[0] == '@' && !dash_names && !(response_file_ && response_file_->is_open())) {
-            response_file_ = std::make_unique<WordStream>(open_response_file(word.substr(1)));
+            response_file_ = std::make_unique<NameSource>(open_response_file(word.substr(1)), NameSource::Unit::word);
             return;
         }
         if (expected_ == Expected::command) {
@@ -297,8 +332,8 @@ private:
     int next_argument_ = 1;
     std::string environment_text_;
     std::size_t environment_pos_ = 0;
-    std::unique_ptr<WordStream> response_file_;
-    std::unique_ptr<WordStream> name_stream_;
+    std::unique_ptr<NameSource> response_file_;
+    std::unique_ptr<NameSource> name_stream_;
     bool response_file_consulted_ = false;
     bool name_stream_had_word_ = false;
     std::string base_directory_;
@@ -316,6 +351,7 @@ int run_program(int argc, char** argv) {
         CommandLine(settings, argc, argv).gather();
         run = std::make_unique<Run>(std::move(settings));
         run_archives(*run);
+        flush_standard_output();
         status = run->status.value();
     } catch (const ExitRequest& request) {
         status = request.status;

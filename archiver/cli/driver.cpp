@@ -6,9 +6,13 @@
 // beside it when the rename cannot cross file systems). An error or a break at any moment
 // before that leaves the old archive as it was.
 // A damaged header ends the walk; the archive is then reported broken and left unchanged.
+// Of several archives read in one run, one that is broken or no archive is reported and the
+// run goes on with the next.
 #include "cli/driver.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "base/console.h"
 #include "base/fatal.h"
@@ -162,6 +166,12 @@ void open_archive(Run& run) {
     }
 }
 
+// A self-extracting archive begins with its DOS program.
+bool begins_with_program(FileStream& archive) {
+    archive.seek(0);
+    return archive.get_byte() == 'M' && archive.get_byte() == 'Z';
+}
+
 struct ArchiveWalk {
     std::uint64_t leading = 0;  // bytes before the first member (a self-extracting program)
     std::uint64_t changes = 0;
@@ -181,6 +191,11 @@ ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
     walk.leading = find_first_header(state.archive, run.header, run.zone);
     if (settings.command == 'T' && ends_in_lzh(state.archive_name) && walk.leading != 0)
         print_message("%s", msg::extra_data_warning);
+    if (walk.leading != 0 && walk.leading < state.archive.size() && !begins_with_program(state.archive)) {
+        print_message(msg::leading_data_skipped, static_cast<unsigned long long>(walk.leading),
+                      ScreenName(state.archive_name));
+        run.status.raise(ExitStatus::warning);
+    }
     if (settings.modifying) {
         state.archive.seek(0);
         copy_bytes(state.archive, &state.temporary, walk.leading, run.crc, nullptr, 0);
@@ -232,6 +247,20 @@ void commit_archive(Run& run, const ArchiveWalk& walk) {
     }
 }
 
+// The archives a name stands for: a name without wildcards that exists as typed names that
+// file alone; otherwise the search ignores case unless switch i is set.
+std::vector<DirEntry> find_archives(const std::string& given, bool ignore_case) {
+    if (given.find_first_of("*?") == std::string::npos)
+        if (std::optional<DirEntry> exact = stat_entry(given)) return {*exact};
+    return find_entries(given, filter_for_archives, ignore_case);
+}
+
+// What can be wrong with one archive alone: the others of a wildcard are still worth reading.
+bool concerns_one_archive(Failure kind) {
+    return kind == Failure::archive_not_found || kind == Failure::broken_archive || kind == Failure::cant_read_file ||
+           kind == Failure::not_regular_file;
+}
+
 }  // namespace
 
 void run_archives(Run& run) {
@@ -239,7 +268,7 @@ void run_archives(Run& run) {
     RunState& state = run.state;
     std::string given = state.archive_name = settings.archive_name;
     std::string directory = directory_part(given);
-    std::vector<DirEntry> found = find_entries(given, filter_for_archives, settings.sw(Switch::i) == 0);
+    std::vector<DirEntry> found = find_archives(given, settings.sw(Switch::i) == 0);
     bool may_create = settings.command == 'U' || settings.command == 'M';
     if (found.empty() && !may_create) fatal_error(Failure::archive_not_found, given);
 
@@ -254,7 +283,12 @@ void run_archives(Run& run) {
     } else {
         for (const DirEntry& entry : found) {
             state.archive_name = directory + entry.name;
-            authentic = process_archive(run) || authentic;
+            try {
+                authentic = process_archive(run) || authentic;
+            } catch (const FatalError& error) {
+                if (found.size() == 1 || !concerns_one_archive(error.kind)) throw;
+                abandon_archive(run, error);
+            }
         }
     }
     if (settings.command != 'L' && !authentic && run.selection.report_unmatched_patterns())

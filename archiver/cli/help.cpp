@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/console.h"
 #include "ops/embedded.h"
 #include "ops/run.h"
 
@@ -13,7 +14,7 @@ extern const std::uint8_t help_text[];
 extern const std::size_t help_text_size;
 
 void show_help(int status) {
-    std::fflush(stdout);
+    flush_standard_output();
     Codec codec;
     FileStream out;
     out.open_stdout();
@@ -26,7 +27,8 @@ void show_help(int status) {
 }
 
 void show_version() {
-    std::fputs(ZOK_VERSION_LINE "\n", stdout);
+    print_output(ZOK_VERSION_LINE "\n");
+    flush_standard_output();
     throw ExitRequest{0};
 }
 

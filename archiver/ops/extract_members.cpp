@@ -51,17 +51,23 @@ void plan_restoring(Run& run, DecodeAhead& ahead) {
         if (target.size() >= PATH_MAX) return;
         std::shared_ptr<DirectoryHandle> directory = existing_directory_of(*base, name);
         std::string leaf = name.substr(name.rfind('/') + 1);
-        if (directory == nullptr || directory->look_up(leaf).kind != EntryKind::missing) return;
+        if (directory == nullptr) return;
+        if (EntryInfo there = directory->look_up(leaf); there.kind != EntryKind::missing || there.refused != 0) return;
         ahead.plan(header, *method, TargetPlace{std::move(directory), std::move(leaf), target},
                    program_mode_for(target));
     });
 }
 
 // The complete file takes the target's name in one step: an existing file or link there is
-// replaced, never written through.
-void put_in_place(RunState& state, const TargetPlace& place) {
-    if (state.extract_temporary.put_in_place(*place.directory, place.name) != 0)
-        fatal_error(Failure::cant_create_file, place.shown);
+// replaced, never written through. A name the file system refuses gets a Skipped line.
+bool put_in_place(Run& run, const TargetPlace& place) {
+    RunState& state = run.state;
+    const int error = state.extract_temporary.put_in_place(*place.directory, place.name);
+    if (error == 0) return true;
+    if (!refuses_name(error)) fatal_error(Failure::cant_create_file, place.shown);
+    state.extract_temporary.remove();
+    run.progress.skip_item({Skip::name_refused, error}, run.header.full_name, run.header.name(), place.shown);
+    return false;
 }
 
 // Carries out what decide_target says of the entry at the target: the question, the Skipped
@@ -69,7 +75,15 @@ void put_in_place(RunState& state, const TargetPlace& place) {
 bool settle_target(Run& run, TargetPlace& place) {
     const MemberHeader& header = run.header;
     EntryInfo existing = place.directory->look_up(place.name);
+    if (existing.refused != 0) {
+        run.progress.skip_item({Skip::name_refused, existing.refused}, header.full_name, header.name(), place.shown);
+        return false;
+    }
     TargetDecision decision = decide_target(existing, header, run.settings, run.zone);
+    if (decision.action == TargetAction::ask && !terminal_available()) {
+        run.progress.skip_item(Skip::overwrite_needs_answer, header.full_name, header.name(), place.shown);
+        return false;
+    }
     if (decision.action == TargetAction::ask) {
         print_message("'%s' %s", ScreenName(place.shown), msg::overwrite_question);
         decision = decide_target(existing, header, run.settings, run.zone, answered_yes());
@@ -125,7 +139,10 @@ std::optional<MemberOutput> open_target(Run& run, const std::string& base_direct
     std::string safe_name = extraction_name(stored);
     std::string name = settings.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
     std::string target = base_directory + name;
-    if (target.size() >= PATH_MAX) fatal_error(Failure::path_too_long, target);
+    if (target.size() >= PATH_MAX) {
+        run.progress.skip_item(Skip::path_too_long, stored, header.name());
+        return std::nullopt;
+    }
     if (is_directory_entry(stored) && !safe_name.empty()) {
         if (settings.sw(Switch::x) != 0) reach_target(run, base_directory, name);
         return std::nullopt;
@@ -177,7 +194,6 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
     }
     case 'P': {
         state.extract.open_stdout();
-        state.extract.set_report_name(header.full_name);
         run.progress.begin_item("Melting", header.full_name, header.name());
         // The heading is for a reader; a program reading the output gets the bytes alone.
         if (!run.settings.stdout_redirected) {
@@ -239,13 +255,15 @@ std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::uniq
     return crc;
 }
 
-// E asks whether the damaged file goes; every command asks whether to go on.
+// E asks whether the damaged file goes; every command asks whether to go on. With switch m,
+// or without a terminal to ask, the damaged file goes and the run goes on.
 void after_crc_error(Run& run, const MemberOutput& output) {
     const Settings& settings = run.settings;
     run.status.raise(ExitStatus::warning);
     run.progress.end_item_at_line_start("CRC err");
+    const bool unasked = settings.sw(Switch::m) != 0 || !terminal_available();
     if (settings.command == 'E') {
-        bool remove = settings.sw(Switch::m) != 0;
+        bool remove = unasked;
         if (!remove) {
             print_message("%s", msg::delete_question);
             remove = answered_yes();
@@ -253,9 +271,9 @@ void after_crc_error(Run& run, const MemberOutput& output) {
         if (remove)
             run.state.extract_temporary.remove();
         else
-            put_in_place(run.state, *output.place);
+            put_in_place(run, *output.place);
     }
-    if (settings.sw(Switch::m) == 0) {
+    if (!unasked) {
         print_message("%s", msg::continue_question);
         if (!answered_yes()) fatal_error(Failure::ctrl_break);
     }
@@ -311,7 +329,7 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
     char command = run.settings.command;
     if (command == 'E') {
         if (run.settings.sw(Switch::a) != 0) run.state.extract_temporary.set_attributes(header.attribute);
-        put_in_place(run.state, *output->place);
+        if (!put_in_place(run, *output->place)) return;
     }
     if (command == 'T')
         run.progress.end_item("Test OK");

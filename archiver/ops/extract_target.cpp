@@ -1,5 +1,6 @@
 #include "ops/extract_target.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "base/console.h"
@@ -14,19 +15,25 @@ namespace zok {
 namespace {
 
 // The running answer to "Make directory?" for one target: a yes holds for every level.
+// Without a terminal to ask, the member gets a Skipped line.
 class DirectoryMaker {
 public:
-    DirectoryMaker(const Run& run, const std::string& target)
-        : target_(target), make_all_(run.settings.sw(Switch::m) != 0) {}
+    DirectoryMaker(Run& run, const std::string& target)
+        : run_(run), target_(target), make_all_(run.settings.sw(Switch::m) != 0) {}
 
     bool may_make() {
         if (make_all_) return true;
+        if (!terminal_available()) {
+            run_.progress.skip_item(Skip::directory_needs_answer, run_.header.full_name, run_.header.name(), target_);
+            return false;
+        }
         print_message("'%s' : %s", ScreenName(target_), msg::make_directory_question);
         make_all_ = ask_yes_no() == 'Y';
         return make_all_;
     }
 
 private:
+    Run& run_;
     const std::string& target_;
     bool make_all_;
 };
@@ -66,8 +73,15 @@ std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const
         if (how == Beneath::missing) {
             if (!maker.may_make()) return std::nullopt;
             // Another run may make it at the same moment: what counts is that it is there.
-            if (!directory->make_directory(component) && directory->look_up(component).kind != EntryKind::directory)
-                fatal_error(Failure::failed_making_directory, base + name.substr(0, slash));
+            if (!directory->make_directory(component)) {
+                const int error = errno;
+                if (refuses_name(error)) {
+                    run.progress.skip_item({Skip::name_refused, error}, run.header.full_name, run.header.name(), shown);
+                    return std::nullopt;
+                }
+                if (directory->look_up(component).kind != EntryKind::directory)
+                    fatal_error(Failure::failed_making_directory, base + name.substr(0, slash));
+            }
             next = directory->open_beneath(component, how);
         }
         if (how == Beneath::link) {

@@ -3,27 +3,45 @@
 #include "ops/run.h"
 
 namespace zok {
+namespace {
+
+// Closes what the archive pass opened; a file it made and did not finish goes.
+void discard_pass(RunState& state) {
+    state.archive.discard();
+    state.extract.discard();
+    state.extract_temporary.remove();
+    state.copy_file.remove();
+    state.temporary.discard();
+}
+
+void print_failure(const FatalError& error) {
+    print_message("\n%s", error.message());
+    if (error.name) print_message(" : '%s'", ScreenName(*error.name));
+    print_message("\n");
+}
+
+}  // namespace
 
 int finish_after_fatal(Run* run, const FatalError& error) {
     if (run != nullptr) {
         RunState& state = run->state;
-        state.archive.discard();
-        state.extract.discard();
-        state.extract_temporary.remove();
-        state.copy_file.remove();
-        state.temporary.discard();
+        discard_pass(state);
         // The new archive could not take the old one's place: it is kept, and named.
         if (error.kind == Failure::copy_back_failed) {
-            print_message(msg::copy_back_failed, ScreenName(state.temporary_file.path()));
-            state.temporary_file.keep();
+            print_message(msg::copy_back_failed, ScreenName(state.temporary_file.keep()));
+            print_message("%s", msg::temporary_kept);
             return 3;
         }
         state.temporary_file.remove();
     }
-    print_message("\n%s", error.message());
-    if (error.name) print_message(" : '%s'", ScreenName(*error.name));
-    print_message("\n");
+    print_failure(error);
     return 2;
+}
+
+void abandon_archive(Run& run, const FatalError& error) {
+    discard_pass(run.state);
+    print_failure(error);
+    run.status.raise(ExitStatus::fatal);
 }
 
 }  // namespace zok

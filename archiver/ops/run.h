@@ -61,4 +61,8 @@ struct ExitRequest {
 // when the error came before the run began (on the command line).
 int finish_after_fatal(Run* run, const FatalError& error);
 
+// The clean-up after a failure that ends one archive of several read in a run: its message,
+// its streams closed, status 2; the run goes on with the next archive.
+void abandon_archive(Run& run, const FatalError& error);
+
 }  // namespace zok

@@ -124,8 +124,13 @@ void finish_sfx(Run& run, const std::string& base_directory) {
     std::optional<DirEntry> existing = stat_entry(path);
     if (!existing) return;
     if (run.settings.sw(Switch::m) == 0) {
-        print_message("\n%s : %s\n%s", ScreenName(path), msg::already_exists, msg::overwrite_question);
-        if (ask_yes_no() == 'N') {
+        const bool asked = terminal_available();
+        if (asked)
+            print_message("\n%s : %s\n%s", ScreenName(path), msg::already_exists, msg::overwrite_question);
+        else
+            run.progress.skip_item(Skip::overwrite_needs_answer, path,
+                                   std::string_view(path).substr(name_part_of(path)));
+        if (!asked || ask_yes_no() == 'N') {
             state.temporary.discard();
             state.temporary_file.remove();
             return;

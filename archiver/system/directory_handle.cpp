@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 namespace zok {
 namespace {
@@ -89,11 +90,16 @@ std::shared_ptr<DirectoryHandle> DirectoryHandle::open_beneath(std::string_view 
     return std::shared_ptr<DirectoryHandle>(new DirectoryHandle(fd));
 }
 
+bool refuses_name(int error) { return error == ENAMETOOLONG || error == EILSEQ || error == EINVAL; }
+
 EntryInfo DirectoryHandle::look_up(std::string_view name) const {
     std::string leaf(name);
     struct stat info {};
     EntryInfo entry;
-    if (::fstatat(fd_, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return entry;
+    if (::fstatat(fd_, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (refuses_name(errno)) entry.refused = errno;
+        return entry;
+    }
     entry.attribute = attributes_from_mode(leaf, info.st_mode);
     entry.mtime = info.st_mtime;
     entry.kind = S_ISDIR(info.st_mode)   ? EntryKind::directory
@@ -133,6 +139,10 @@ int DirectoryHandle::create_new(std::string_view name, unsigned mode) const {
 
 int DirectoryHandle::rename(std::string_view from, const DirectoryHandle& target, std::string_view to) const {
     return ::renameat(fd_, std::string(from).c_str(), target.fd_, std::string(to).c_str()) == 0 ? 0 : errno;
+}
+
+int DirectoryHandle::rename_to_new(std::string_view from, std::string_view to) const {
+    return ::renameat2(fd_, std::string(from).c_str(), fd_, std::string(to).c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 int DirectoryHandle::rename(std::string_view from, const std::string& path) const {

@@ -15,7 +15,12 @@ struct EntryInfo {
     EntryKind kind = EntryKind::missing;
     std::uint16_t attribute = 0;  // as attributes_of gives them
     std::int64_t mtime = 0;       // seconds since 1970
+    int refused = 0;              // missing because the file system refuses the name: the errno
 };
+
+// A file system refuses a name it cannot hold (too long, or bytes it does not take) with
+// one of these.
+bool refuses_name(int error);
 
 // How a path beneath a directory turned out.
 enum class Beneath { found, missing, not_directory, link };
@@ -50,6 +55,8 @@ public:
     int create_new(std::string_view name, unsigned mode) const;
     // Moves `from` here to `to` in `target`, replacing a file or link there; 0 or errno.
     int rename(std::string_view from, const DirectoryHandle& target, std::string_view to) const;
+    // Renames `from` here to `to` here unless `to` exists; 0 or errno.
+    int rename_to_new(std::string_view from, std::string_view to) const;
     // Moves `from` here to `path`, resolved as the user gave it; 0 or errno.
     int rename(std::string_view from, const std::string& path) const;
     void remove(std::string_view name) const;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "base/messages.h"
 #include "system/files.h"
 
 namespace zok {
@@ -86,7 +87,7 @@ void FileStream::open_sink(std::vector<std::uint8_t>& sink, std::string report_n
 void FileStream::open_stdout() {
     close();
     fd_ = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
-    report_name_ = "stdout";
+    report_name_ = msg::standard_output;
 }
 
 bool FileStream::is_regular_file() const {
@@ -206,10 +207,7 @@ void FileStream::write_block(const std::uint8_t* data, std::size_t count) {
         check_break();
         ssize_t put = ::write(fd_, data + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (is_char_device()) return;
-            fail_write();
-        }
+        if (put <= 0) fail_write();
         done += static_cast<std::size_t>(put);
         file_pos_ += static_cast<std::uint64_t>(put);
     }
@@ -259,11 +257,6 @@ std::uint64_t FileStream::size() {
 void FileStream::sync() {
     flush();
     if (fd_ > 2 && ::fsync(fd_) != 0) fail_write();
-}
-
-bool FileStream::is_char_device() const {
-    struct stat st {};
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 }  // namespace zok

@@ -63,7 +63,7 @@ public:
     }
     // Reads up to count bytes; fewer only at the end of the file.
     std::size_t read_block(std::uint8_t* data, std::size_t count);
-    // Writes all bytes; a shortfall is fatal except on a character device, where it is ignored.
+    // Writes all bytes; a shortfall is fatal, on a terminal or a device too.
     void write_block(const std::uint8_t* data, std::size_t count);
     void write(std::span<const std::uint8_t> bytes) { write_block(bytes.data(), bytes.size()); }
 
@@ -75,7 +75,6 @@ public:
     void sync();
 
     int fd() const { return fd_; }
-    bool is_char_device() const;
 
 private:
     int refill_and_get();

@@ -16,6 +16,8 @@ namespace zok {
 namespace {
 
 constexpr std::size_t random_length = 6;
+// Marks a file the user is to look after; no sweep takes it.
+constexpr std::string_view kept_mark = "KEPT-";
 
 std::string random_name(std::string_view suffix) {
     static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -26,8 +28,9 @@ std::string random_name(std::string_view suffix) {
     return name += suffix;
 }
 
-// Only names this archiver makes: older versions named a backup of the archive "QZTMP)1(.LZH",
-// which may be the only copy of it.
+// Only names this archiver makes for its temporaries: older versions named a backup of the
+// archive "QZTMP)1(.LZH", and a kept file has the kept mark; either may be the only copy of
+// an archive.
 bool is_own_temporary_name(std::string_view name) {
     if (!name.starts_with(temporary_prefix)) return false;
     name.remove_prefix(temporary_prefix.size());
@@ -127,7 +130,26 @@ void OwnTemporary::remove() {
     forget();
 }
 
-void OwnTemporary::keep() { forget(); }
+std::string OwnTemporary::keep() {
+    if (!exists()) return path_;
+    std::string random_part = name_.substr(temporary_prefix.size());  // and the suffix
+    // Another kept file may hold the name already: a new random part then.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string kept_name = std::string(temporary_prefix) + std::string(kept_mark) + random_part;
+        int error = directory_->rename_to_new(name_, kept_name);
+        if (error == 0) {
+            name_ = kept_name;
+            path_ = shown_directory_ + name_;
+            break;
+        }
+        std::string fresh = random_name(std::string_view(name_).substr(name_.rfind('.')));
+        if (error != EEXIST || fresh.empty()) break;
+        random_part = fresh.substr(temporary_prefix.size());
+    }
+    std::string shown = path_;
+    forget();
+    return shown;
+}
 
 void OwnTemporary::forget() {
     if (lock_fd_ >= 0) ::close(lock_fd_);

@@ -39,8 +39,10 @@ public:
     // Gives the file the permission bits that `attribute` asks for (see set_attributes).
     void set_attributes(std::uint16_t attribute) const;
     void remove();
-    // The file stays under its name for the user, unlocked (a copy back that failed).
-    void keep();
+    // The file stays for the user, unlocked, under a name that no sweep takes (the new
+    // archive after a copy back that failed): the prefix, "KEPT-", its random part. Returns
+    // the name to show.
+    std::string keep();
 
 private:
     void forget();

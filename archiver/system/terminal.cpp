@@ -54,6 +54,13 @@ constexpr int break_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 }  // namespace
 
+bool terminal_available() {
+    int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 std::optional<unsigned char> read_console_key() {
     RawTerminal terminal;
     if (terminal.fd() < 0) return std::nullopt;
@@ -68,7 +75,7 @@ std::optional<unsigned char> read_console_key() {
 }
 
 char ask_yes_no() {
-    std::fflush(stdout);
+    flush_standard_output();
     for (;;) {
         check_break();
         auto key = read_console_key();

@@ -8,6 +8,10 @@ namespace zok {
 // (Ctrl-C arrives as byte 3). None when no terminal can be opened or a break arrived.
 std::optional<unsigned char> read_console_key();
 
+// Whether a terminal can be opened for a question; without one (cron, a service) zok asks
+// nothing.
+bool terminal_available();
+
 // Reads Y or N from the terminal (Ctrl-C is fatal); N when no terminal can be opened.
 char ask_yes_no();
 

@@ -48,9 +48,16 @@ const std::string summary =
     "--------------  --------  -------- ------ -------- --------\n"
     "     3 files          39        39 100.0% 91-03-21 12:34:56\n";
 
+// What a self-extracting archive holds before its first header: a DOS program.
+Bytes program_bytes() {
+    Bytes program(500, 'M');
+    program[1] = 'Z';
+    return program;
+}
+
 TEST(Listing, EveryHeaderLevelAndMethodBehindLeadingData) {
     auto dir = scratch_directory("list");
-    put_archive(dir / "arc.LZH", sample_archive(Bytes(500, 'M')));
+    put_archive(dir / "arc.LZH", sample_archive(program_bytes()));
     ZokResult l = run_zok({.args = {"l", "arc"}, .cwd = dir});
     EXPECT_EQ(l.status, 0);
     EXPECT_EQ(l.err, "");
@@ -263,6 +270,59 @@ TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
     EXPECT_EQ(run_zok({.args = {"l", "-n", (work / left[0]).string()}, .cwd = dir}).out,
               "A.TXT\nB.TXT\nC.TXT\nNEW.TXT\n")
         << "the new archive is whole in the work directory";
+    fs::remove_all(work);
+}
+
+TEST(Driver, LeadingDataThatIsNoProgramIsSaid) {
+    auto dir = scratch_directory("leading");
+    const std::vector<Member> members = {{.name = "A.TXT"}, {.name = "SUB/B.TXT"}};
+    Bytes damaged = archive_of(members);
+    damaged[1] ^= 0x40;  // the first header's checksum: A.TXT now reads as leading data
+    const std::size_t first_member = member_bytes(members[0]).size();
+    put_archive(dir / "arc.LZH", damaged);
+    put_archive(dir / "sfx.LZH", archive_of(members, program_bytes()));
+    const std::string warning = "WARNING: Skipped " + std::to_string(first_member) +
+                                " bytes of leading data before the first header of 'arc.LZH': they are no program.\n";
+    for (const char* command : {"l", "t", "x"}) {
+        SCOPED_TRACE(command);
+        ZokResult r = run_zok({.args = {command, "arc", "out/"}, .cwd = dir});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+        ZokResult program = run_zok({.args = {command, "sfx", "sfx/"}, .cwd = dir});
+        EXPECT_EQ(program.status, 0) << program.err;
+        EXPECT_EQ(program.err.find("WARNING: Skipped"), std::string::npos) << program.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out" / "A.TXT"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "SUB" / "B.TXT"));
+}
+
+TEST(Driver, TheTemporaryLeftByAFailedCopyBackOutlivesTheNextRuns) {
+    auto dir = scratch_directory("kept");
+    auto work = fs::path("/dev/shm") / dir.filename();
+    fs::create_directories(work);
+    put_archive(dir / "arc.LZH", sample_archive());
+    write_file(dir / "NEW.TXT", "new member\n");
+    ZokResult failed = run_zok({.args = {"a", "arc", "NEW.TXT"},
+                                .cwd = dir,
+                                .env = {{"TMP", work.string()},
+                                        {"LD_PRELOAD", DISK_FULL_SHIM},
+                                        {"ZOK_FULL_DIRECTORY", dir.string()},
+                                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+    ASSERT_EQ(failed.status, 3) << failed.err;
+    std::vector<std::string> left = temporaries_in(work);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with("QZTMP)KEPT-")) << left[0];
+    EXPECT_NE(failed.err.find("'.\nIt holds the new archive and stays until you remove it: no run deletes it.\n"),
+              std::string::npos)
+        << failed.err;
+
+    // Later runs that use the same work directory sweep what killed runs left, never this.
+    write_file(work / "QZTMP)K1LLED.LZH", "left by a killed run");
+    ZokResult next = run_zok({.args = {"a", "arc", "NEW.TXT"}, .cwd = dir, .env = {{"TMP", work.string()}}});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(temporaries_in(work), left);
+    EXPECT_EQ(run_zok({.args = {"l", "-n", (work / left[0]).string()}, .cwd = dir}).out,
+              "A.TXT\nB.TXT\nC.TXT\nNEW.TXT\n");
     fs::remove_all(work);
 }
 

@@ -205,5 +205,29 @@ TEST(Extract, StoredPathsNeverLeadOutside) {
     EXPECT_EQ(file_text(dir / "victim.txt"), "untouched");
 }
 
+TEST(Extract, ANameTheFileSystemRefusesIsSkippedAndTheRunGoesOn) {
+    auto dir = scratch_directory("refused");
+    const std::string long_component(300, 'd');
+    put_archive(dir, {{.name = long_component + "/IN.TXT", .level = 2},
+                      {.name = std::string(300, 'f') + ".TXT", .level = 2},
+                      {.name = std::string(1000, 'n'), .level = 2},
+                      {.name = "GOOD.TXT", .level = 2}});
+    for (const char* command : {"x", "e"}) {
+        SCOPED_TRACE(command);
+        fs::remove(dir / "GOOD.TXT");
+        fs::remove(dir / "IN.TXT");
+        ZokResult r = run_zok({.args = {command, "arc"}, .cwd = dir});
+        EXPECT_EQ(r.status, 1) << r.err;
+        std::size_t refused = 0;
+        for (std::size_t at = r.err.find(": File name too long\n"); at != std::string::npos;
+             at = r.err.find(": File name too long\n", at + 1))
+            ++refused;
+        EXPECT_EQ(refused, command == std::string("x") ? 3u : 2u) << r.err;
+        EXPECT_EQ(file_text(dir / "GOOD.TXT"), "hello, world\n") << "the member after them is extracted";
+        EXPECT_TRUE(temporaries_in(dir).empty());
+    }
+    EXPECT_TRUE(fs::exists(dir / "IN.TXT")) << "e takes the name part alone";
+}
+
 }  // namespace
 }  // namespace zok::test

@@ -93,6 +93,14 @@ ZokResult run_zok(const ZokCall& call) {
             ::dup2(call.stdin_from_data ? in_pipe[0] : slave, 0);
         }
         ::dup2(out_pipe[1], 1);
+        if (!call.stdout_path.empty()) ::dup2(::open(call.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
+        int closed_pipe[2];
+        if (call.stdout_closed && ::pipe(closed_pipe) == 0) {
+            ::dup2(closed_pipe[1], 1);
+            ::close(closed_pipe[0]);
+            ::close(closed_pipe[1]);
+        }
+        ::signal(SIGPIPE, call.sigpipe_ignored ? SIG_IGN : SIG_DFL);
         ::dup2(call.stderr_on_terminal ? slave : err_pipe[1], 2);
         for (int fd : {master, slave, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
             ::close(fd);

@@ -26,6 +26,9 @@ struct ZokCall {
     bool stdin_stays_open = false;    // the writing end of `stdin_data` stays open until zok ends
     std::string as_user;              // run zok as this user (the test runs as root)
     bool stderr_on_terminal = false;  // standard error is the terminal (line ends as written), as for a person
+    std::string stdout_path;          // standard output goes to this file (/dev/full, say) instead of `out`
+    bool stdout_closed = false;       // standard output is a pipe whose reading end is closed
+    bool sigpipe_ignored = false;     // SIGPIPE is ignored, as Python's subprocess leaves it; else at its default
 };
 
 struct ZokResult {

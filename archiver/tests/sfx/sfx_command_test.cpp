@@ -174,6 +174,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteSfx,
                          ::testing::Values(OverwriteCase{{}, {"Y"}, true, true}, OverwriteCase{{}, {"N"}, true, false},
                                            OverwriteCase{{"-m1"}, {}, false, true}));
 
+TEST(MakeSfxOverwrite, WithoutATerminalTheProgramStaysAndASkippedLineSaysWhy) {
+    const fs::path dir = scratch_directory("sfx_no_terminal");
+    put_bytes(dir / "ARC.LZH", source_archive({{stored("A.TXT", "a"), 1}}, march_1991));
+    put_bytes(dir / "ARC.EXE", bytes_of("old program"));
+    const ZokResult r = run_zok({.args = {"s", "ARC.LZH"}, .cwd = dir, .no_terminal = true});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("Skipped  ARC.EXE      : already exists: overwriting it needs -m (or a terminal).\n"));
+    EXPECT_THAT(r.err, Not(HasSubstr("[Y/N]")));
+    EXPECT_EQ(read_bytes(dir / "ARC.EXE"), bytes_of("old program"));
+    EXPECT_TRUE(temporaries_in(dir).empty());
+}
+
 TEST(MakeSfxOverwrite, ReadOnlyProgramStopsTheRun) {
     const fs::path dir = scratch_directory("sfx_read_only");
     put_bytes(dir / "ARC.LZH", source_archive({{stored("A.TXT", "a"), 1}}, march_1991));
