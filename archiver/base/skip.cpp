@@ -37,6 +37,12 @@ const char* SkipReason::text() const {
         return msg::file_where_directory_goes;
     case Skip::broken_data:
         return msg::broken_archive;
+    case Skip::changed_while_read:
+        return msg::changed_while_read;
+    case Skip::file_too_large:
+        return msg::file_too_large;
+    case Skip::name_too_long:
+        return msg::path_too_long;
     }
     return "";
 }
@@ -58,6 +64,9 @@ ExitStatus SkipReason::status() const {
     case Skip::cannot_read:
     case Skip::path_meets_link:
     case Skip::file_where_directory_goes:
+    case Skip::changed_while_read:
+    case Skip::file_too_large:
+    case Skip::name_too_long:
         return ExitStatus::warning;
     case Skip::broken_data:
         return ExitStatus::fatal;

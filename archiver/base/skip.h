@@ -25,6 +25,9 @@ enum class Skip : std::uint8_t {
     path_meets_link,   // beneath the base directory, where a link could lead outside
     file_where_directory_goes,
     broken_data,
+    changed_while_read,
+    file_too_large,  // the format's size fields hold 32 bits
+    name_too_long,   // for the header level
 };
 
 struct SkipReason {

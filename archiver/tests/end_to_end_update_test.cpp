@@ -110,11 +110,31 @@ TEST(Update, FileOf4GiBIsRefusedAndTheArchiveStays) {
     { std::ofstream(dir / "HUGE.BIN"); }
     fs::resize_file(dir / "HUGE.BIN", std::uintmax_t{1} << 32);
     ZokResult r = run_zok({.args = {"a", "arc", "HUGE.BIN"}, .cwd = dir});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("\nFile too large (4 GiB or more) : 'HUGE.BIN'\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\nSkipped  HUGE.BIN     : File too large (4 GiB or more)\n"), std::string::npos) << r.err;
     EXPECT_EQ(read_file((dir / "arc.LZH").string()), archived);
     EXPECT_TRUE(temporaries_in(dir).empty());
     fs::remove(dir / "HUGE.BIN");
+}
+
+// What the format cannot hold is skipped with its reason; the run goes on with the rest.
+TEST(Update, FilesTheFormatCannotHoldAreSkippedBesideTheOthers) {
+    auto dir = scratch_directory("cannot-hold");
+    const std::string long_name = std::string(240, 'n') + ".TXT";
+    put(dir / "A.TXT", "a", older);
+    put(dir / "B.TXT", "b", older);
+    put(dir / long_name, "long", older);
+    { std::ofstream(dir / "DISK.IMG"); }
+    fs::resize_file(dir / "DISK.IMG", std::uintmax_t{4} << 30);  // sparse: truncate -s 4G
+    ZokResult r = run_zok({.args = {"a", "-h1", "arc", "A.TXT", "DISK.IMG", long_name, "B.TXT"}, .cwd = dir});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("\nSkipped  DISK.IMG     : File too large (4 GiB or more)\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nSkipped  " + long_name + " : Path name too long\n"), std::string::npos) << r.err;
+    EXPECT_EQ(names_in(dir), "A.TXT\nB.TXT\n");
+    EXPECT_EQ(run_zok({.args = {"t", "arc"}, .cwd = dir}).status, 0);
+    EXPECT_EQ(run_zok({.args = {"a", "-h2", "arc", long_name}, .cwd = dir}).status, 0) << "level 2 holds it";
+    EXPECT_TRUE(temporaries_in(dir).empty());
+    fs::remove(dir / "DISK.IMG");
 }
 
 }  // namespace
