@@ -4,9 +4,6 @@
 // certain.
 #include <gtest/gtest.h>
 
-#include <utime.h>
-
-#include "format_support.h"
 #include "zok_runner.h"
 
 namespace zok::test {
@@ -15,12 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::time_t older = 1600000000, newer = 1700000000;
-
-void put(const fs::path& path, const std::string& bytes, std::time_t time) {
-    write_file(path, bytes);
-    utimbuf times{time, time};
-    ::utime(path.c_str(), &times);
-}
 
 // Large enough to take several reads, and to go to a worker when there are workers.
 std::string log_text() {
@@ -58,11 +49,11 @@ TEST(ChangingFiles, AFileChangedWhileReadGetsNoMemberAndStaysOnDisk) {
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.change + ", workers " + c.workers);
         auto dir = scratch_directory(std::string("changed-") + c.command + "-" + c.change + "-" + c.workers);
-        put(dir / "APP.LOG", "the old log\n", older);
-        put(dir / "OTHER.TXT", "other, old\n", older);
+        write_file(dir / "APP.LOG", "the old log\n", older);
+        write_file(dir / "OTHER.TXT", "other, old\n", older);
         ASSERT_EQ(run_zok({.args = {"a", "arc", "APP.LOG", "OTHER.TXT"}, .cwd = dir}).status, 0);
-        put(dir / "APP.LOG", log_text(), newer);
-        put(dir / "OTHER.TXT", "other, new\n", newer);
+        write_file(dir / "APP.LOG", log_text(), newer);
+        write_file(dir / "OTHER.TXT", "other, new\n", newer);
 
         ZokResult r = run_zok({.args = {c.command, "arc", "APP.LOG", "OTHER.TXT"},
                                .cwd = dir,
@@ -89,12 +80,12 @@ TEST(ChangingFiles, AFileChangedWhileReadGetsNoMemberAndStaysOnDisk) {
 // file is what it was when collected.
 TEST(ChangingFiles, MoveDeletesAFileNotNewerThanItsMemberOnlyWhileItIsUnchanged) {
     auto dir = scratch_directory("move-unchanged");
-    put(dir / "KEPT.TXT", "kept\n", newer);
-    put(dir / "SAME.TXT", "same\n", newer);
+    write_file(dir / "KEPT.TXT", "kept\n", newer);
+    write_file(dir / "SAME.TXT", "same\n", newer);
     ASSERT_EQ(run_zok({.args = {"a", "arc", "KEPT.TXT", "SAME.TXT"}, .cwd = dir}).status, 0);
-    put(dir / "KEPT.TXT", "kept\n", older);
-    put(dir / "SAME.TXT", "same\n", older);
-    put(dir / "NEW.TXT", log_text(), newer);
+    write_file(dir / "KEPT.TXT", "kept\n", older);
+    write_file(dir / "SAME.TXT", "same\n", older);
+    write_file(dir / "NEW.TXT", log_text(), newer);
 
     std::map<std::string, std::string> env = changing(dir / "KEPT.TXT", "append", "1");
     env["ZOK_CHANGE_WHEN_READ"] = fs::canonical(dir / "NEW.TXT").string();
@@ -111,7 +102,7 @@ TEST(ChangingFiles, MoveDeletesAFileNotNewerThanItsMemberOnlyWhileItIsUnchanged)
 // a size it does not hold; the run goes on with the rest.
 TEST(ChangingFiles, APseudoFileIsSkippedNotStoredWithASizeItDoesNotHold) {
     auto dir = scratch_directory("pseudo-files");
-    put(dir / "SMALL.TXT", "small\n", older);
+    write_file(dir / "SMALL.TXT", "small\n", older);
     std::vector<std::string> pseudo{"/proc/version"};
     if (fs::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
         pseudo.push_back("/sys/kernel/mm/transparent_hugepage/enabled");
