@@ -25,15 +25,8 @@ bool same_disk_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-const std::string* FileSelection::match_member_name(std::string_view full_name, std::size_t name_part) {
-    return counted(selecting_pattern(full_name, name_part));
-}
-
 const std::string* FileSelection::match_member_name(const MemberHeader& header) {
-    return counted(selecting_pattern(header));
-}
-
-const std::string* FileSelection::counted(const NamePattern* p) {
+    const NamePattern* p = selecting_pattern(header);
     if (p == nullptr) return nullptr;
     ++match_count_of(*p);
     return &p->base_directory;

@@ -37,9 +37,8 @@ public:
         : settings_(settings), progress_(progress),
           exact_(settings.patterns, settings.sw(Switch::r), settings.sw(Switch::p) != 0, settings.sw(Switch::i) == 0) {}
 
-    // The base directory of the first pattern that selects the member name, or null.
-    const std::string* match_member_name(std::string_view full_name, std::size_t name_part);
-    // The same for a member, by its name or by its stored bytes when they were read as DOS names.
+    // The base directory of the first pattern that selects the member, by its name or by its
+    // stored bytes when they were read as a DOS name; null when none does.
     const std::string* match_member_name(const MemberHeader& header);
     // The same without counting the match.
     const std::string* selects_member(const MemberHeader& header) const;
@@ -68,7 +67,6 @@ private:
     const NamePattern* selecting_pattern(std::string_view full_name, std::size_t name_part) const;
     const NamePattern* selecting_pattern(const MemberHeader& header) const;
     bool selects(const NamePattern& p, std::string_view full_name, std::size_t name_part) const;
-    const std::string* counted(const NamePattern* p);
     std::optional<std::size_t> candidate_place(const MemberHeader& header) const;
     std::uint64_t& match_count_of(const NamePattern& pattern);
 

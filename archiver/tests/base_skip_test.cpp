@@ -14,13 +14,14 @@ TEST(SkipReason, PolicyLeavesTheStatusFailuresWarnDamageIsFatal) {
         Skip kind;
         ExitStatus status;
     } cases[] = {
-        {Skip::newer_exists, ExitStatus::done},         {Skip::special_attribute, ExitStatus::done},
-        {Skip::not_regular_met, ExitStatus::done},      {Skip::unknown_method, ExitStatus::warning},
-        {Skip::crc_not_supported, ExitStatus::warning}, {Skip::read_only, ExitStatus::warning},
-        {Skip::directory_exists, ExitStatus::warning},  {Skip::cannot_assign_extension, ExitStatus::warning},
-        {Skip::disk_full, ExitStatus::warning},         {Skip::empty_name, ExitStatus::warning},
-        {Skip::not_regular_file, ExitStatus::warning},  {Skip::cannot_read, ExitStatus::warning},
-        {Skip::broken_data, ExitStatus::fatal},
+        {Skip::newer_exists, ExitStatus::done},          {Skip::special_attribute, ExitStatus::done},
+        {Skip::not_regular_met, ExitStatus::done},       {Skip::unknown_method, ExitStatus::warning},
+        {Skip::crc_not_supported, ExitStatus::warning},  {Skip::read_only, ExitStatus::warning},
+        {Skip::directory_exists, ExitStatus::warning},   {Skip::cannot_assign_extension, ExitStatus::warning},
+        {Skip::disk_full, ExitStatus::warning},          {Skip::empty_name, ExitStatus::warning},
+        {Skip::not_regular_file, ExitStatus::warning},   {Skip::cannot_read, ExitStatus::warning},
+        {Skip::changed_while_read, ExitStatus::warning}, {Skip::file_too_large, ExitStatus::warning},
+        {Skip::name_too_long, ExitStatus::warning},      {Skip::broken_data, ExitStatus::fatal},
     };
     for (const Case& c : cases) EXPECT_EQ(SkipReason(c.kind).status(), c.status) << SkipReason(c.kind).text();
 }

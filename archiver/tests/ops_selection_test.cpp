@@ -84,6 +84,13 @@ TEST(MemberNames, ExtractionKeepsLongNamesAndStaysBelowTheBase) {
     EXPECT_EQ(extraction_name(std::string_view("nul\0.txt", 8)), "nul_.txt");
 }
 
+MemberHeader member_named(std::string_view name) {
+    MemberHeader header;
+    header.full_name = name;
+    header.name_part = name_part_of(name);
+    return header;
+}
+
 class Selection : public ::testing::Test {
 protected:
     Settings settings;
@@ -102,7 +109,7 @@ protected:
     bool selects(const std::string& member) { return chosen_base(member) != nullptr; }
     const std::string* chosen_base(const std::string& member) {
         fresh.emplace(settings, progress);
-        return fresh->match_member_name(member, name_part_of(member));
+        return fresh->match_member_name(member_named(member));
     }
     std::optional<FileSelection> fresh;
 };
@@ -132,7 +139,7 @@ TEST_F(Selection, MemberMatchingFollowsSwitchesRAndP) {
     // Counts belong to one run's patterns: a selection made for them starts from zero.
     FileSelection counting(settings, progress);
     for (std::string_view member : {"SRC/A.C", "SRC/SUB/B.C", "LIB/C.C"})
-        counting.match_member_name(member, name_part_of(member));
+        counting.match_member_name(member_named(member));
     EXPECT_EQ(counting.match_count(0), 2u);
 }
 
