@@ -30,16 +30,16 @@ ExactPatterns::ExactPatterns(const std::vector<NamePattern>& patterns, std::uint
             with_wildcards_.push_back(i);
             continue;
         }
-        (by_file_name ? by_file_name_ : by_full_name_)[key(spelt)].push_back(i);
+        (by_file_name ? by_file_name_ : by_full_name_).emplace(key(spelt), i);
     }
 }
 
 std::vector<std::size_t> ExactPatterns::may_select(std::string_view full_name, std::size_t name_part) const {
     std::vector<std::size_t> found;
-    auto add = [&](const std::unordered_map<std::string, std::vector<std::size_t>>& index, std::string_view text) {
+    auto add = [&](const Index& index, std::string_view text) {
         if (index.empty()) return;
-        auto at = index.find(key(text));
-        if (at != index.end()) found.insert(found.end(), at->second.begin(), at->second.end());
+        auto [first, last] = index.equal_range(key(text));
+        for (auto at = first; at != last; ++at) found.push_back(at->second);
     };
     add(by_file_name_, full_name.substr(name_part));
     add(by_full_name_, full_name);

@@ -28,8 +28,9 @@ private:
 
     const std::uint8_t recursion_;
     const bool ignore_case_;
-    std::unordered_map<std::string, std::vector<std::size_t>> by_file_name_;
-    std::unordered_map<std::string, std::vector<std::size_t>> by_full_name_;
+    using Index = std::unordered_multimap<std::string, std::size_t>;  // a pattern's text to its place
+    Index by_file_name_;
+    Index by_full_name_;
     std::vector<std::size_t> with_wildcards_;
 };
 

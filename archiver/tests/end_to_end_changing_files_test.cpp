@@ -32,7 +32,8 @@ std::map<std::string, std::string> changing(const fs::path& file, const char* ho
     return {{"LD_PRELOAD", CHANGING_FILE_SHIM},
             {"ZOK_CHANGE_FILE", fs::canonical(file).string()},
             {"ZOK_CHANGE", how},
-            {"ZOK_WORKERS", workers}};
+            {"ZOK_WORKERS", workers},
+            {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
 }
 
 struct ChangeCase {

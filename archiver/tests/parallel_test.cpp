@@ -166,7 +166,8 @@ TEST(Parallel, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     for (const char* allowed : {"0", "2"}) {
         SCOPED_TRACE(std::string("threads allowed: ") + allowed);
         const std::map<std::string, std::string> env{{"LD_PRELOAD", THREAD_LIMIT_SHIM},
-                                                     {"ZOK_THREADS_ALLOWED", allowed}};
+                                                     {"ZOK_THREADS_ALLOWED", allowed},
+                                                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
         auto added =
             one_and_many(source / "in", std::string("parallel_threads_add_") + allowed, {"a", "-r", "-x", "ARC"}, env);
         expect_same(added);
@@ -178,6 +179,7 @@ TEST(Parallel, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
             EXPECT_TRUE(file_text(extracted.second.dir / "out" / name) == file_text(source / "in" / name)) << name;
         }
     }
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow memory needs more address space than any limit leaves
     // A real limit: every thread's stack (as large as the stack limit) exceeds the address
     // space, while the main thread's grows only as it is used.
     auto limited = copy_of(source / "in", "parallel_threads_limited");
@@ -186,6 +188,7 @@ TEST(Parallel, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
                           {"env", "ZOK_WORKERS=4", "prlimit", "--stack=4294967296", "--as=3221225472", "--"});
     EXPECT_EQ(wait_for(zok), 0) << file_text(messages);
     EXPECT_TRUE(file_text(limited / "ARC.LZH") == file_text(source / "ARC.LZH")) << "archives differ";
+#endif
 }
 
 // Members that do not all fit: workers restoring them at once must not take the room that
