@@ -177,6 +177,7 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
     // The file as it was collected all the while.
     if (!read_whole || version_of(file.fd()) != collected) {
         temp.cut_at(header.header_position);
+        run.progress.leave_item_line();
         return skip(Skip::changed_while_read);
     }
     run.newest_member_time = std::max(run.newest_member_time, header.time);
