@@ -46,8 +46,6 @@ OwnText FatalError::message() const {
         return msg::copy_back_failed;
     case Failure::broken_archive:
         return msg::broken_archive;
-    case Failure::file_too_large:
-        return msg::file_too_large;
     case Failure::not_regular_file:
         return msg::not_regular_file;
     }

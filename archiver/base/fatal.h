@@ -25,7 +25,6 @@ enum class Failure : std::uint8_t {
     read_only,
     copy_back_failed,
     broken_archive,
-    file_too_large,
     not_regular_file,
 };
 

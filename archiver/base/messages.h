@@ -65,6 +65,9 @@ inline constexpr char copying_done[] = "done.\n";
 inline constexpr char waiting_for_lock[] = "Waiting for another run to finish with '%s' ...\n";
 // A file of 4 GiB or more cannot become a member: the format's size fields hold 32 bits.
 inline constexpr char file_too_large[] = "File too large (4 GiB or more)";
+// The bytes read were not the file's size, or the file was changed or replaced while it was
+// read (a growing log, a pseudo-file whose size is not its content): no member is made of it.
+inline constexpr char changed_while_read[] = "changed while read";
 // Printed once per run when a stored name would have begun with "/" or held "." or "..".
 inline constexpr char stored_names_made_relative[] =
     "Removing leading '/' and any '.' or '..' component from stored names.\n";

@@ -98,6 +98,10 @@ void ProgressState::skip_item(SkipReason reason, std::string_view stored_name, s
     print_message(": %s\n", ScreenName(reason.text()));
 }
 
+void ProgressState::leave_item_line() const {
+    if (settings_.sw(Switch::n) != 2 && settings_.stderr_terminal) print_message("\n");
+}
+
 void ProgressState::end_item_with_ratio(unsigned percent) const {
     if (settings_.sw(Switch::n) == 2) return;
     const bool long_names = settings_.sw(Switch::l) != 0;

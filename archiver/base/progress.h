@@ -39,6 +39,9 @@ public:
     void end_item_at_line_start(OwnText word) const;
     void skip_item(SkipReason reason, std::string_view stored_name, std::string_view name_part,
                    std::string_view alternative_name = {});
+    // Ends the item's line as far as it is shown on a terminal, so that a Skipped line after
+    // it starts on a line of its own.
+    void leave_item_line() const;
     // The reason an item whose line is out already was left out, as " : reason" on that line.
     void refuse_item(SkipReason reason);
     void item_done(OwnText verb, std::string_view stored_name, std::string_view name_part);

@@ -44,6 +44,10 @@ const char* SkipReason::text() const {
         return msg::directory_needs_answer;
     case Skip::broken_data:
         return msg::broken_archive;
+    case Skip::changed_while_read:
+        return msg::changed_while_read;
+    case Skip::file_too_large:
+        return msg::file_too_large;
     }
     return "";
 }
@@ -69,6 +73,8 @@ ExitStatus SkipReason::status() const {
     case Skip::file_where_directory_goes:
     case Skip::overwrite_needs_answer:
     case Skip::directory_needs_answer:
+    case Skip::changed_while_read:
+    case Skip::file_too_large:
         return ExitStatus::warning;
     case Skip::broken_data:
         return ExitStatus::fatal;

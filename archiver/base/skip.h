@@ -23,12 +23,14 @@ enum class Skip : std::uint8_t {
     not_regular_file,  // named as it is
     cannot_read,       // the system's reason is shown
     name_refused,      // by the file system on extraction; the system's reason is shown
-    path_too_long,     // the target path is longer than the platform allows
+    path_too_long,     // longer than the platform allows, or than the header level holds
     path_meets_link,   // beneath the base directory, where a link could lead outside
     file_where_directory_goes,
     overwrite_needs_answer,  // no terminal to ask
     directory_needs_answer,  // no terminal to ask
     broken_data,
+    changed_while_read,
+    file_too_large,  // the format's size fields hold 32 bits
 };
 
 struct SkipReason {

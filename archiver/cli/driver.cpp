@@ -211,7 +211,7 @@ ArchiveWalk walk_archive(Run& run, MemberOperations& operations) {
             run.status.raise(ExitStatus::warning);
         }
         if (read != HeaderRead::member) return walk;
-        const std::string* match = run.selection.match_member_name(run.header.full_name, run.header.name_part);
+        const std::string* match = run.selection.match_member_name(run.header);
         walk.changes += operations.member(run, match);
     }
 }

@@ -9,6 +9,12 @@ namespace zok {
 
 void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc, ProgressState* progress_or_null,
                 unsigned dictionary_bits) {
+    if (copy_available(from, to, count, crc, progress_or_null, dictionary_bits) != count)
+        fatal_error(Failure::cant_read_file, from.report_name());
+}
+
+std::uint64_t copy_available(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc,
+                             ProgressState* progress_or_null, unsigned dictionary_bits) {
     constexpr std::size_t chunk = 24 * 1024;
     std::vector<std::uint8_t> buffer(chunk);
     const std::uint64_t block = std::uint64_t{1} << dictionary_bits;
@@ -18,15 +24,17 @@ void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& cr
     crc.reset();
     while (done < count) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, count - done));
-        if (from.read_block(buffer.data(), want) != want) fatal_error(Failure::cant_read_file, from.report_name());
-        crc.add(buffer.data(), want);
-        if (to) to->write_block(buffer.data(), want);
-        done += want;
+        std::size_t got = from.read_block(buffer.data(), want);
+        crc.add(buffer.data(), got);
+        if (to) to->write_block(buffer.data(), got);
+        done += got;
+        if (got != want) return done;
         if (!progress_or_null) continue;
         // Whole blocks so far, and the last part block once everything is through.
         std::uint64_t due = done == count ? (done + block - 1) / block : done / block;
         for (; ticks < due; ++ticks) progress_or_null->indicator_tick('c');
     }
+    return done;
 }
 
 void copy_member(FileStream& archive, FileStream& temp, MemberHeader& header, Crc16& crc,

@@ -14,6 +14,9 @@ namespace zok {
 // "Can't read file" with the source's name, a failed write "Can't write file".
 void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc, ProgressState* progress_or_null,
                 unsigned dictionary_bits);
+// The same, but a short read ends the copy: returns the bytes moved.
+std::uint64_t copy_available(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc,
+                             ProgressState* progress_or_null, unsigned dictionary_bits);
 
 // Copies the current member unchanged: its raw header bytes as read, then its packed data.
 // Raises `newest_member_time` to the member's time.

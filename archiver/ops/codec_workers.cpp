@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 
 #include "base/fatal.h"
 #include "codec/codec.h"
@@ -37,7 +38,15 @@ unsigned worker_count() {
 
 CodecWorkers::CodecWorkers(unsigned workers, std::optional<unsigned> method) : ahead_(2 * std::size_t{workers}) {
     BreakSignalsHeld held;
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back(&CodecWorkers::work, this, method);
+    std::lock_guard lock(mutex_);
+    try {
+        for (unsigned i = 0; i < workers; ++i) {
+            threads_.emplace_back(&CodecWorkers::work, this, method);
+            ++working_;
+        }
+    } catch (const std::system_error&) {
+        // A thread, process or address-space limit: the threads started do the work.
+    }
 }
 
 CodecWorkers::~CodecWorkers() {
@@ -76,7 +85,7 @@ void CodecWorkers::work(std::optional<unsigned> method) {
         if (method) codec.prepare_encoder(*method);
     } catch (...) {
         std::lock_guard lock(mutex_);
-        if (!shared_error_) shared_error_ = std::current_exception();
+        --working_;
         task_done_.notify_all();
         return;
     }
@@ -112,7 +121,7 @@ void CodecWorkers::wait(std::size_t ticket) {
     Entry& entry = entries_.at(ticket - waited_for_);
     wanted_ = ticket;
     work_ready_.notify_all();
-    while (!entry.done && !shared_error_) {
+    while (!entry.done && !shared_error_ && working_ > 0) {
         task_done_.wait_for(lock, break_poll);
         if (break_pending()) {
             lock.unlock();
@@ -124,6 +133,10 @@ void CodecWorkers::wait(std::size_t ticket) {
     if (shared_error_) std::rethrow_exception(shared_error_);
     std::exception_ptr error = entry.error;
     entry.used = true;
+    if (!entry.done) {
+        entry.started = entry.done = true;
+        entry.task = nullptr;
+    }
     drop_used();
     lock.unlock();
     work_ready_.notify_all();

@@ -18,7 +18,9 @@ class Codec;
 // console. Each worker has a codec of its own (with the encoder prepared for `method` when
 // one is given). Tasks are started in the order submitted, except that a task the writer
 // waits for goes first, and only a few more than there are workers run ahead of the writer,
-// so what they leave behind (temporary files) stays bounded.
+// so what they leave behind (temporary files) stays bounded. A worker that cannot be started,
+// or cannot set up its codec, leaves the tasks to the others; when none is left, a task waited
+// for is done by nobody and its result stays as it was made: the writer does the work itself.
 class CodecWorkers {
 public:
     // `stopping` is set when the workers are being stopped: a task then ends early; its
@@ -33,8 +35,8 @@ public:
 
     // Returns the task's ticket: 0, 1, 2, ... in submission order.
     std::size_t submit(Task task);
-    // Waits until the task has run, with an eye on the break signal. Throws the task's own
-    // fatal error, a break any worker noticed, or a failure to set up a worker's codec.
+    // Waits until the task has run, or no worker is left to run it, with an eye on the break
+    // signal. Throws the task's own fatal error or a break any worker noticed.
     void wait(std::size_t ticket);
     // The task's result will not be used: it does not start, or runs to its end unheeded.
     void forget(std::size_t ticket);
@@ -60,7 +62,8 @@ private:
     std::size_t next_unstarted_ = 0;
     std::size_t waited_for_ = 0;         // the ticket of entries_.front()
     std::optional<std::size_t> wanted_;  // the ticket the writer waits for
-    std::exception_ptr shared_error_;    // a break, or a worker without its codec
+    std::exception_ptr shared_error_;    // a break
+    std::size_t working_ = 0;            // workers started that have their codec, or may yet
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
 };

@@ -36,7 +36,7 @@ bool is_directory_entry(std::string_view stored) { return !stored.empty() && sto
 void plan_restoring(Run& run, DecodeAhead& ahead) {
     const Settings& settings = run.settings;
     walk_members(run, [&](const MemberHeader& header) {
-        const std::string* base = run.selection.selects_member(header.full_name, header.name_part);
+        const std::string* base = run.selection.selects_member(header);
         std::optional<unsigned> method = find_method(header.method_id());
         if (base == nullptr || !method || method_table[*method].stored || header.level < 0) return;
         if (settings.command == 'T') {

@@ -25,15 +25,15 @@ bool same_disk_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-const std::string* FileSelection::match_member_name(std::string_view full_name, std::size_t name_part) {
-    const NamePattern* p = selecting_pattern(full_name, name_part);
+const std::string* FileSelection::match_member_name(const MemberHeader& header) {
+    const NamePattern* p = selecting_pattern(header);
     if (p == nullptr) return nullptr;
     ++match_count_of(*p);
     return &p->base_directory;
 }
 
-const std::string* FileSelection::selects_member(std::string_view full_name, std::size_t name_part) const {
-    const NamePattern* p = selecting_pattern(full_name, name_part);
+const std::string* FileSelection::selects_member(const MemberHeader& header) const {
+    const NamePattern* p = selecting_pattern(header);
     return p == nullptr ? nullptr : &p->base_directory;
 }
 
@@ -47,29 +47,41 @@ std::uint64_t& FileSelection::match_count_of(const NamePattern& pattern) {
     return match_counts_[index];
 }
 
-const NamePattern* FileSelection::selecting_pattern(std::string_view full_name, std::size_t name_part) const {
+bool FileSelection::selects(const NamePattern& p, std::string_view full_name, std::size_t name_part) const {
+    std::string_view pattern = p.pattern;
     std::string_view file_name = full_name.substr(name_part);
-    for (const NamePattern& p : settings_.patterns) {
-        std::string_view pattern = p.pattern;
-        bool selected;
-        switch (settings_.sw(Switch::r)) {
-        case 2: {
-            auto end = match_wildcard(pattern, full_name, ignore_case());
-            selected = end && (*end == full_name.size() || full_name[*end] == '/');
-            break;
-        }
-        case 1:
-            selected = match_wildcard(pattern.substr(0, p.name_part), full_name, ignore_case()).has_value() &&
-                       selects_fully(pattern.substr(p.name_part), file_name, ignore_case());
-            break;
-        default:
-            selected = p.name_part == 0 && settings_.sw(Switch::p) == 0
-                           ? selects_fully(pattern, file_name, ignore_case())
-                           : selects_fully(pattern, full_name, ignore_case());
-        }
-        if (selected) return &p;
+    switch (settings_.sw(Switch::r)) {
+    case 2: {
+        auto end = match_wildcard(pattern, full_name, ignore_case());
+        return end && (*end == full_name.size() || full_name[*end] == '/');
     }
-    return nullptr;
+    case 1:
+        return match_wildcard(pattern.substr(0, p.name_part), full_name, ignore_case()).has_value() &&
+               selects_fully(pattern.substr(p.name_part), file_name, ignore_case());
+    default:
+        return p.name_part == 0 && settings_.sw(Switch::p) == 0 ? selects_fully(pattern, file_name, ignore_case())
+                                                                : selects_fully(pattern, full_name, ignore_case());
+    }
+}
+
+const NamePattern* FileSelection::selecting_pattern(std::string_view full_name, std::size_t name_part) const {
+    const std::vector<NamePattern>& patterns = settings_.patterns;
+    std::size_t first = patterns.size();
+    for (std::size_t i : exact_.may_select(full_name, name_part))
+        if (i < first && selects(patterns[i], full_name, name_part)) first = i;
+    for (std::size_t i : exact_.with_wildcards()) {
+        if (i >= first) break;
+        if (selects(patterns[i], full_name, name_part)) first = i;
+    }
+    return first < patterns.size() ? &patterns[first] : nullptr;
+}
+
+const NamePattern* FileSelection::selecting_pattern(const MemberHeader& header) const {
+    const NamePattern* by_name = selecting_pattern(header.full_name, header.name_part);
+    if (header.dos_name.empty()) return by_name;
+    const NamePattern* by_bytes = selecting_pattern(header.dos_name, name_part_of(header.dos_name));
+    if (by_name == nullptr || (by_bytes != nullptr && by_bytes < by_name)) return by_bytes;
+    return by_name;
 }
 
 void FileSelection::collect_files() {
@@ -161,7 +173,7 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
     c.full_path = full_path.substr(0, c.stored_start) + stored;
     c.name_part = c.full_path.size() - name.size();
     c.time = entry.mtime;
-    c.size = entry.size;
+    c.collected = entry.version();
     auto [at, added] = by_stored_name_.try_emplace(std::string(c.stored_name()), candidates_.size());
     if (!added) {
         // The same file met twice, or two files that the dropped components made namesakes.
@@ -172,17 +184,24 @@ void FileSelection::add_candidate(const std::string& directory, std::size_t stor
     progress_.count_candidate();
 }
 
-CandidateFile* FileSelection::find_candidate(std::string_view full_name) {
-    auto at = by_stored_name_.find(std::string(full_name));
-    if (at == by_stored_name_.end()) return nullptr;
-    CandidateFile& c = candidates_[at->second];
-    c.done = true;
-    return &c;
+std::optional<std::size_t> FileSelection::candidate_place(const MemberHeader& header) const {
+    for (const std::string* stored : {&header.dos_name, &header.full_name}) {
+        if (stored->empty()) continue;
+        if (auto at = by_stored_name_.find(*stored); at != by_stored_name_.end()) return at->second;
+    }
+    return std::nullopt;
 }
 
-const CandidateFile* FileSelection::candidate_named(std::string_view full_name) const {
-    auto at = by_stored_name_.find(std::string(full_name));
-    return at == by_stored_name_.end() ? nullptr : &candidates_[at->second];
+const CandidateFile* FileSelection::candidate_named(const MemberHeader& header) const {
+    std::optional<std::size_t> place = candidate_place(header);
+    return place ? &candidates_[*place] : nullptr;
+}
+
+CandidateFile* FileSelection::find_candidate(const MemberHeader& header) {
+    std::optional<std::size_t> place = candidate_place(header);
+    if (!place) return nullptr;
+    candidates_[*place].done = true;
+    return &candidates_[*place];
 }
 
 bool FileSelection::report_unmatched_patterns() const {

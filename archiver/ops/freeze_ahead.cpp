@@ -19,8 +19,9 @@ void freeze(Codec& codec, const std::string& path, const std::shared_ptr<Directo
             const std::string& shown_directory, FrozenData& frozen, const std::atomic<bool>& stopping) {
     FileStream file;
     if (file.open_read(path) != FileStream::Opened::file) return;
-    std::uint64_t size = file.size();
-    if (size > 0xFFFFFFFFu) return;
+    std::optional<FileVersion> version = version_of(file.fd());
+    if (!version || version->size > 0xFFFFFFFFu) return;
+    std::uint64_t size = version->size;
     FileStream sink;
     FileStream& output = size <= in_memory_limit ? sink : frozen.data;
     if (&output == &sink) {
@@ -47,6 +48,8 @@ void freeze(Codec& codec, const std::string& path, const std::shared_ptr<Directo
     // One tick for every piece the encoder read, as it would have shown them.
     const std::uint64_t piece = std::uint64_t{1} << codec.dictionary_bits();
     frozen.ticks = static_cast<std::uint32_t>((file.tell() + piece - 1) / piece);
+    frozen.version = *version;
+    frozen.whole = file.tell() == size && file.get_byte() < 0 && version_of(file.fd()) == version;
     frozen.complete = true;
 }
 

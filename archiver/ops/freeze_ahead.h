@@ -8,6 +8,7 @@
 #include "ops/work_ahead.h"
 #include "system/directory_handle.h"
 #include "system/file_stream.h"
+#include "system/files.h"
 #include "system/own_temporary.h"
 
 namespace zok {
@@ -29,6 +30,8 @@ struct FrozenData {
     std::uint32_t packed_size = 0;  // as encode_member gives it: the original size when not smaller
     std::uint16_t crc = 0;
     std::uint32_t ticks = 0;  // the progress ticks the encoder made on the way
+    FileVersion version;      // of the file when it was opened
+    bool whole = false;       // all of it was read, and it stayed that version to the end
     bool complete = false;
 };
 

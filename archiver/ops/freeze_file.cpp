@@ -30,6 +30,17 @@ void choose_method(Run& run) {
     run.chosen_method = method;
 }
 
+// The header level chosen holds the member's name.
+bool header_holds_name(const Run& run, MemberHeader& header) {
+    try {
+        build_member_header(header, run.zone, run.settings.path_delimiter);
+        return true;
+    } catch (const FatalError& e) {
+        if (e.kind != Failure::path_too_long) throw;
+        return false;
+    }
+}
+
 }  // namespace
 
 bool is_stored_extension(const Run& run, std::string_view name_part) {
@@ -45,8 +56,9 @@ bool is_stored_extension(const Run& run, std::string_view name_part) {
 }
 
 bool freeze_candidate(Run& run, CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead) {
-    candidate.unreadable = !freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()), ahead);
-    return !candidate.unreadable;
+    candidate.left_out =
+        !freeze_file(run, candidate.disk_path, std::string(candidate.stored_name()), candidate.collected, ahead);
+    return !candidate.left_out;
 }
 
 std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
@@ -66,27 +78,29 @@ void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, 
     ahead.plan(path, size);
 }
 
-bool freeze_file(Run& run, const std::string& path, const std::string& stored_name,
+bool freeze_file(Run& run, const std::string& path, const std::string& stored_name, const FileVersion& collected,
                  std::unique_ptr<FreezeAhead>& ahead) {
     const Settings& settings = run.settings;
-    MemberHeader& header = run.header;
+    // The member's own header: the current member's stays for copying it when this one fails.
+    MemberHeader header;
     FileStream& file = run.state.extract;
     FileStream& temp = run.state.temporary;
 
-    FileStream::Opened opened = file.open_read(path);
-    if (opened != FileStream::Opened::file) {
-        int error = errno;
+    auto skip = [&](SkipReason reason) {
+        file.close();
         std::string_view name_part = std::string_view(stored_name).substr(name_part_of(stored_name));
-        run.progress.skip_item(opened == FileStream::Opened::not_regular ? SkipReason(Skip::not_regular_file)
-                                                                         : SkipReason(Skip::cannot_read, error),
-                               stored_name, name_part, path);
+        run.progress.skip_item(reason, stored_name, name_part, path);
         if (ahead != nullptr) ahead->forget(path);
         return false;
-    }
+    };
+    FileStream::Opened opened = file.open_read(path);
+    if (opened != FileStream::Opened::file)
+        return skip(opened == FileStream::Opened::not_regular ? SkipReason(Skip::not_regular_file)
+                                                              : SkipReason(Skip::cannot_read, errno));
+    if (version_of(file.fd()) != collected) return skip(Skip::changed_while_read);
+    if (collected.size > 0xFFFFFFFFu) return skip(Skip::file_too_large);
     header.full_name = stored_name;
     header.name_part = name_part_of(stored_name);
-    std::uint64_t size = file.size();
-    if (size > 0xFFFFFFFFu) fatal_error(Failure::file_too_large, path);
     if (run.chosen_method == -1) choose_method(run);
 
     std::uint16_t attribute = attributes_of(path);
@@ -94,12 +108,13 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
     header.level = static_cast<std::int16_t>(settings.sw(Switch::h));
     std::int64_t file_time = get_file_time(file);
     header.time = header_time(file_time, header.level, run.zone);
+    header.extension_byte = 0;
+    header.original_size = header.packed_size = static_cast<std::uint32_t>(collected.size);
+    if (!header_holds_name(run, header)) return skip(Skip::path_too_long);
     if (!header_holds(file_time, header.level, run.zone) && !run.time_range_noticed) {
         print_message("%s", msg::times_brought_into_range);
         run.time_range_noticed = true;
     }
-    header.extension_byte = 0;
-    header.original_size = header.packed_size = static_cast<std::uint32_t>(size);
 
     auto chosen = static_cast<unsigned>(run.chosen_method);
     unsigned bits = progress_block_bits(chosen);
@@ -108,9 +123,13 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
     run.progress.reset_ticks();
 
     unsigned method = chosen;
-    if (size == 0 || (settings.sw(Switch::z) == 2 && is_stored_extension(run, header.name()))) method = method_stored;
+    if (collected.size == 0 || (settings.sw(Switch::z) == 2 && is_stored_extension(run, header.name())))
+        method = method_stored;
     if (method == method_stored && ahead != nullptr) ahead->forget(path);
     std::uint16_t crc = 0;
+    // Whether the reading here took the file whole, to its end; a worker's data are used
+    // only when they are the collected version whole.
+    bool read_whole = true;
     if (method > 0) {
         header.set_method_id(method_table[method].identifier);
         build_member_header(header, run.zone, settings.path_delimiter);
@@ -125,8 +144,7 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
             frozen.reset();
             ahead.reset();
         }
-        // A file that changed its size since the worker read it is read again.
-        if (frozen != nullptr && frozen->original_size != header.original_size) frozen.reset();
+        if (frozen != nullptr && (!frozen->whole || frozen->version != collected)) frozen.reset();
         if (frozen != nullptr) {
             for (std::uint32_t i = 0; i < frozen->ticks; ++i) run.progress.indicator_tick('o');
             job.packed_size = frozen->packed_size;
@@ -135,9 +153,10 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
                 copy_bytes(frozen->data, &temp, job.packed_size, run.crc, nullptr, 0);
         } else {
             run.codec.encode_member(job);
+            read_whole = file.tell() == collected.size && file.get_byte() < 0;
         }
         crc = job.crc;
-        if (job.packed_size >= header.original_size) {
+        if (read_whole && job.packed_size >= header.original_size) {
             file.seek(0);
             temp.seek(header.header_position);
             method = method_stored;
@@ -147,12 +166,19 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
         header.packed_size = job.packed_size;
     }
     header.set_method_id(method_table[method].identifier);
-    if (method == method_stored) {
+    if (read_whole && method == method_stored) {
         header.packed_size = header.original_size;
         build_member_header(header, run.zone, settings.path_delimiter);
         write_member_header(temp, header);
-        copy_bytes(file, &temp, header.original_size, run.crc, &run.progress, bits);
+        std::uint64_t copied = copy_available(file, &temp, header.original_size, run.crc, &run.progress, bits);
+        read_whole = copied == collected.size && file.get_byte() < 0;
         crc = run.crc.value();
+    }
+    // The file as it was collected all the while.
+    if (!read_whole || version_of(file.fd()) != collected) {
+        temp.cut_at(header.header_position);
+        run.progress.leave_item_line();
+        return skip(Skip::changed_while_read);
     }
     run.newest_member_time = std::max(run.newest_member_time, header.time);
     header.file_crc = crc;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/files.h"
+
 namespace zok {
 
 struct Run;
@@ -14,10 +16,12 @@ class FreezeAhead;
 // compressed, or stored when that does not pay or its extension says it is compressed already.
 // A file handed to `ahead` comes compressed from there; a file a worker could not compress
 // ends `ahead`, so that it and the files after it go the one thread's way, with the room its
-// temporary files took. A file that cannot be read gets a Skipped line and false.
-bool freeze_file(Run& run, const std::string& path, const std::string& stored_name,
+// temporary files took. The member holds the file whole as it was `collected`: a file that
+// cannot be read, that the format cannot hold, or that is not that version from its opening
+// to the end of its reading gets a Skipped line, no member and false.
+bool freeze_file(Run& run, const std::string& path, const std::string& stored_name, const FileVersion& collected,
                  std::unique_ptr<FreezeAhead>& ahead);
-// A candidate that cannot be read is marked so.
+// A candidate that gets no member is marked so.
 bool freeze_candidate(Run& run, CandidateFile& candidate, std::unique_ptr<FreezeAhead>& ahead);
 
 // Workers that compress the run's files ahead of the writer; null when the run has one

@@ -4,10 +4,12 @@
 
 #include "format/copy.h"
 #include "format/file_time.h"
+#include "format/member_names.h"
 #include "ops/freeze_file.h"
 #include "ops/member_walk.h"
 #include "ops/run.h"
 #include "ops/stored_on_disk.h"
+#include "ops/wildcard.h"
 #include "system/files.h"
 
 namespace zok {
@@ -29,32 +31,41 @@ void plan_update(Run& run, FreezeAhead& ahead) {
     const std::vector<CandidateFile>& candidates = run.selection.candidates();
     std::vector<bool> matched(candidates.size());
     walk_members(run, [&](const MemberHeader& header) {
-        const CandidateFile* candidate = run.selection.candidate_named(header.full_name);
+        const CandidateFile* candidate = run.selection.candidate_named(header);
         if (candidate == nullptr) return;
         matched[static_cast<std::size_t>(candidate - candidates.data())] = true;
         if (replaces(run, header, candidate->time))
-            plan_freezing(run, ahead, candidate->disk_path, candidate->stored_name(), candidate->size);
+            plan_freezing(run, ahead, candidate->disk_path, candidate->stored_name(), candidate->collected.size);
     });
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (!matched[i])
-            plan_freezing(run, ahead, candidates[i].disk_path, candidates[i].stored_name(), candidates[i].size);
+            plan_freezing(run, ahead, candidates[i].disk_path, candidates[i].stored_name(),
+                          candidates[i].collected.size);
 }
 
 enum class Freshening { none, not_regular, newer };
 
 struct FileOnDisk {
     std::string path;
+    std::string stored_name;  // the member's name that found it
     Freshening freshening = Freshening::none;
-    std::uint64_t size = 0;
+    FileVersion version;
 };
 
 // The file on disk that the member selected through `base` stands for, and whether it
-// freshens the member.
-FileOnDisk file_for_member(const Run& run, const MemberHeader& header, std::string base) {
-    const std::string& stored = header.full_name;
-    if (!stored.empty() && stored[0] == '/') base.clear();
-    FileOnDisk file{disk_path_of(base, stored, run.settings.sw(Switch::i) == 0)};
-    auto entry = stat_entry(file.path);
+// freshens the member. Only a file beneath `base` does: a name that is absolute or climbs
+// leaves its member as it is. The member's stored bytes name the file; a name written under
+// DOS is also found as it is shown.
+FileOnDisk file_for_member(const Run& run, const MemberHeader& header, const std::string& base) {
+    FileOnDisk file;
+    std::optional<DirEntry> entry;
+    for (const std::string* stored : {&header.dos_name, &header.full_name}) {
+        if (stored->empty() || *stored != relative_stored_name(*stored)) continue;
+        file.path = disk_path_of(base, *stored, run.settings.sw(Switch::i) == 0);
+        file.stored_name = *stored;
+        entry = stat_entry(file.path);
+        if (entry) break;
+    }
     bool any_attributes = run.settings.sw(Switch::a) != 0;
     if (!entry || (entry->attribute & attr::directory) != 0 ||
         ((entry->attribute & (attr::hidden | attr::system)) != 0 && !any_attributes))
@@ -63,7 +74,7 @@ FileOnDisk file_for_member(const Run& run, const MemberHeader& header, std::stri
         file.freshening = Freshening::not_regular;
     } else if (replaces(run, header, entry->mtime)) {
         file.freshening = Freshening::newer;
-        file.size = entry->size;
+        file.version = entry->version();
     }
     return file;
 }
@@ -78,7 +89,7 @@ void UpdateMembers::before_members(Run& run) {
 }
 
 unsigned UpdateMembers::member(Run& run, const std::string*) {
-    CandidateFile* candidate = run.selection.find_candidate(run.header.full_name);
+    CandidateFile* candidate = run.selection.find_candidate(run.header);
     // A file that cannot be read leaves its member as it was.
     if (candidate != nullptr && replaces(run, run.header, candidate->time)) {
         if (freeze_candidate(run, *candidate, ahead_)) return 1;
@@ -100,18 +111,28 @@ unsigned UpdateMembers::after_members(Run& run) {
 
 void UpdateMembers::after_archive_complete(Run& run) {
     if (run.settings.command != 'M') return;
-    for (const CandidateFile& candidate : run.selection.candidates())
-        if (!candidate.unreadable) delete_file(candidate.disk_path);
+    // Its member is in the archive now; the file goes only while it is what it was when collected.
+    for (const CandidateFile& candidate : run.selection.candidates()) {
+        if (candidate.left_out) continue;
+        if (version_of(candidate.disk_path) == candidate.collected) {
+            delete_file(candidate.disk_path);
+            continue;
+        }
+        std::string_view stored = candidate.stored_name();
+        run.progress.skip_item(Skip::changed_while_read, stored, stored.substr(name_part_of(stored)),
+                               candidate.disk_path);
+    }
 }
 
 void FreshenMembers::before_members(Run& run) {
     ahead_ = start_freeze_ahead(run);
     if (ahead_ == nullptr) return;
     walk_members(run, [&](const MemberHeader& header) {
-        const std::string* base = run.selection.selects_member(header.full_name, header.name_part);
+        const std::string* base = run.selection.selects_member(header);
         if (base == nullptr) return;
         FileOnDisk file = file_for_member(run, header, *base);
-        if (file.freshening == Freshening::newer) plan_freezing(run, *ahead_, file.path, header.full_name, file.size);
+        if (file.freshening == Freshening::newer)
+            plan_freezing(run, *ahead_, file.path, file.stored_name, file.version.size);
     });
 }
 
@@ -121,8 +142,7 @@ unsigned FreshenMembers::member(Run& run, const std::string* match) {
     if (file.freshening == Freshening::not_regular)
         run.progress.skip_item(Skip::not_regular_file, run.header.full_name, run.header.name());
     if (file.freshening != Freshening::newer) return keep_member(run);
-    std::string stored_name = run.header.full_name;
-    if (freeze_file(run, file.path, stored_name, ahead_)) return 1;
+    if (freeze_file(run, file.path, file.stored_name, file.version, ahead_)) return 1;
     return keep_member(run);
 }
 

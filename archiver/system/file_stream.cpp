@@ -244,6 +244,11 @@ void FileStream::seek(std::uint64_t position) {
     file_pos_ = position;
 }
 
+void FileStream::cut_at(std::uint64_t position) {
+    seek(position);
+    if (fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(position)) != 0) fail_write();
+}
+
 std::uint64_t FileStream::tell() const { return file_pos_ - (read_end_ - read_pos_) + write_pos_; }
 
 std::uint64_t FileStream::size() {

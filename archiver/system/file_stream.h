@@ -69,6 +69,8 @@ public:
 
     void flush();
     void seek(std::uint64_t position);
+    // Drops the file's bytes from `position` on; the next write goes there.
+    void cut_at(std::uint64_t position);
     std::uint64_t tell() const;
     std::uint64_t size();
     // Flushes and forces the data to the disk.

@@ -17,6 +17,12 @@ std::uint16_t attributes_from(const std::string& name, const struct stat& info) 
     return attributes_from_mode(name, info.st_mode);
 }
 
+FileVersion version_from(const struct stat& info) {
+    return {{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+            static_cast<std::uint64_t>(info.st_size),
+            std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 std::uint16_t attributes_from_mode(const std::string& name, unsigned mode) {
@@ -53,8 +59,10 @@ std::optional<DirEntry> stat_entry(const std::string& path) {
     entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
     entry.attribute = attributes_from(path, info);
     entry.mtime = info.st_mtime;
-    entry.size = static_cast<std::uint64_t>(info.st_size);
-    entry.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    FileVersion version = version_from(info);
+    entry.size = version.size;
+    entry.identity = version.identity;
+    entry.mtime_nanoseconds = version.mtime_nanoseconds;
     struct stat link_info {};
     entry.is_link_to_directory =
         ::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode) && S_ISDIR(info.st_mode);
@@ -65,6 +73,18 @@ std::optional<FileIdentity> identity_of(int fd) {
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<FileVersion> version_of(int fd) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
+    return version_from(info);
+}
+
+std::optional<FileVersion> version_of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return version_from(info);
 }
 
 std::uint16_t attributes_of(const std::string& path) {

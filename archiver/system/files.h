@@ -24,6 +24,16 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> identity_of(int fd);
 
+// What tells that a file was changed or replaced: the same version is the same content.
+struct FileVersion {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t mtime_nanoseconds = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+std::optional<FileVersion> version_of(int fd);
+std::optional<FileVersion> version_of(const std::string& path);
+
 struct DirEntry {
     std::string name;
     std::uint16_t attribute = 0;
@@ -31,6 +41,9 @@ struct DirEntry {
     std::uint64_t size = 0;
     bool is_link_to_directory = false;
     FileIdentity identity;
+    std::int64_t mtime_nanoseconds = 0;
+
+    FileVersion version() const { return {identity, size, mtime_nanoseconds}; }
 };
 
 // Matches a name against the name part of a search path; supplied by the caller so that the

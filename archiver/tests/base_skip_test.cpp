@@ -30,6 +30,8 @@ TEST(SkipReason, PolicyLeavesTheStatusFailuresWarnDamageIsFatal) {
         {Skip::path_too_long, ExitStatus::warning},
         {Skip::overwrite_needs_answer, ExitStatus::warning},
         {Skip::directory_needs_answer, ExitStatus::warning},
+        {Skip::changed_while_read, ExitStatus::warning},
+        {Skip::file_too_large, ExitStatus::warning},
         {Skip::broken_data, ExitStatus::fatal},
     };
     for (const Case& c : cases) EXPECT_EQ(SkipReason(c.kind).status(), c.status) << SkipReason(c.kind).text();

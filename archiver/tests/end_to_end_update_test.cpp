@@ -11,12 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put(const fs::path& path, const std::string& bytes, std::time_t time) {
-    write_file(path, bytes);
-    utimbuf times{time, time};
-    ::utime(path.c_str(), &times);
-}
-
 std::time_t mtime_of(const fs::path& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
@@ -36,7 +30,7 @@ constexpr std::time_t older = 1600000000, newer = 1700000000;
 
 TEST(Update, FreezingLineShowsTicksThenTheRatio) {
     auto dir = scratch_directory("freezing");
-    put(dir / "README.TXT", text(20000), older);
+    write_file(dir / "README.TXT", text(20000), older);
     ZokResult r = run_zok({.args = {"a", "arc", "README.TXT"}, .cwd = dir, .stderr_on_terminal = true});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
@@ -52,8 +46,8 @@ TEST(Update, FreezingLineShowsTicksThenTheRatio) {
 
 TEST(Update, LongNamesShowItemNumbers) {
     auto dir = scratch_directory("long");
-    put(dir / "SUB" / "A.TXT", "a", older);
-    put(dir / "SUB" / "B.TXT", "b", older);
+    write_file(dir / "SUB" / "A.TXT", "a", older);
+    write_file(dir / "SUB" / "B.TXT", "b", older);
     ZokResult r = run_zok({.args = {"u", "-l", "-x", "arc", "SUB/*.*"}, .cwd = dir, .stderr_on_terminal = true});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("[1/2] SUB/A.TXT\n\r  Freezing .\r  Freezing o\r  Freezing c\r  ==> 100%\n"),
@@ -66,8 +60,8 @@ TEST(Update, LongNamesShowItemNumbers) {
 
 TEST(Update, UpdateAddMoveAndFreshenFollowTheTimeStamps) {
     auto dir = scratch_directory("flows");
-    put(dir / "A.TXT", "first a", newer);
-    put(dir / "B.TXT", "first b", newer);
+    write_file(dir / "A.TXT", "first a", newer);
+    write_file(dir / "B.TXT", "first b", newer);
     ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT", "B.TXT"}, .cwd = dir}).status, 0);
     Bytes archived = read_file((dir / "arc.LZH").string());
     std::time_t archive_time = mtime_of(dir / "arc.LZH") - 100;
@@ -79,22 +73,22 @@ TEST(Update, UpdateAddMoveAndFreshenFollowTheTimeStamps) {
     EXPECT_EQ(read_file((dir / "arc.LZH").string()), archived) << "equal time stamps change nothing";
     EXPECT_EQ(mtime_of(dir / "arc.LZH"), archive_time);
 
-    put(dir / "A.TXT", "older a", older);
+    write_file(dir / "A.TXT", "older a", older);
     ASSERT_EQ(run_zok({.args = {"u", "arc", "A.TXT"}, .cwd = dir}).status, 0);
     EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "first a");
     ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT"}, .cwd = dir}).status, 0);
     EXPECT_EQ(run_zok({.args = {"p", "arc", "A.TXT"}, .cwd = dir}).out, "older a")
         << "a replaces whatever the time stamps";
 
-    put(dir / "B.TXT", "newer b", newer + 100);
-    put(dir / "C.TXT", "c", newer);
+    write_file(dir / "B.TXT", "newer b", newer + 100);
+    write_file(dir / "C.TXT", "c", newer);
     ZokResult f = run_zok({.args = {"f", "arc", "B.TXT", "C.TXT"}, .cwd = dir});
     EXPECT_EQ(f.status, 1);
     EXPECT_NE(f.err.find("\nCan't find File : 'C.TXT'\n"), std::string::npos);
     EXPECT_EQ(names_in(dir), "A.TXT\nB.TXT\n") << "f never adds";
     EXPECT_EQ(run_zok({.args = {"p", "arc", "B.TXT"}, .cwd = dir}).out, "newer b");
 
-    put(dir / "D.TXT", "d", newer);
+    write_file(dir / "D.TXT", "d", newer);
     ZokResult m = run_zok({.args = {"m", "arc", "C.TXT", "D.TXT", "B.TXT"}, .cwd = dir});
     EXPECT_EQ(m.status, 0);
     EXPECT_EQ(names_in(dir), "A.TXT\nB.TXT\nC.TXT\nD.TXT\n");
@@ -104,17 +98,37 @@ TEST(Update, UpdateAddMoveAndFreshenFollowTheTimeStamps) {
 
 TEST(Update, FileOf4GiBIsRefusedAndTheArchiveStays) {
     auto dir = scratch_directory("huge");
-    put(dir / "A.TXT", "a", older);
+    write_file(dir / "A.TXT", "a", older);
     ASSERT_EQ(run_zok({.args = {"a", "arc", "A.TXT"}, .cwd = dir}).status, 0);
     Bytes archived = read_file((dir / "arc.LZH").string());
     { std::ofstream(dir / "HUGE.BIN"); }
     fs::resize_file(dir / "HUGE.BIN", std::uintmax_t{1} << 32);
     ZokResult r = run_zok({.args = {"a", "arc", "HUGE.BIN"}, .cwd = dir});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("\nFile too large (4 GiB or more) : 'HUGE.BIN'\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\nSkipped  HUGE.BIN     : File too large (4 GiB or more)\n"), std::string::npos) << r.err;
     EXPECT_EQ(read_file((dir / "arc.LZH").string()), archived);
     EXPECT_TRUE(temporaries_in(dir).empty());
     fs::remove(dir / "HUGE.BIN");
+}
+
+// What the format cannot hold is skipped with its reason; the run goes on with the rest.
+TEST(Update, FilesTheFormatCannotHoldAreSkippedBesideTheOthers) {
+    auto dir = scratch_directory("cannot-hold");
+    const std::string long_name = std::string(240, 'n') + ".TXT";
+    write_file(dir / "A.TXT", "a", older);
+    write_file(dir / "B.TXT", "b", older);
+    write_file(dir / long_name, "long", older);
+    { std::ofstream(dir / "DISK.IMG"); }
+    fs::resize_file(dir / "DISK.IMG", std::uintmax_t{4} << 30);  // sparse: truncate -s 4G
+    ZokResult r = run_zok({.args = {"a", "-h1", "arc", "A.TXT", "DISK.IMG", long_name, "B.TXT"}, .cwd = dir});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("\nSkipped  DISK.IMG     : File too large (4 GiB or more)\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nSkipped  " + long_name + " : Path name too long\n"), std::string::npos) << r.err;
+    EXPECT_EQ(names_in(dir), "A.TXT\nB.TXT\n");
+    EXPECT_EQ(run_zok({.args = {"t", "arc"}, .cwd = dir}).status, 0);
+    EXPECT_EQ(run_zok({.args = {"a", "-h2", "arc", long_name}, .cwd = dir}).status, 0) << "level 2 holds it";
+    EXPECT_TRUE(temporaries_in(dir).empty());
+    fs::remove(dir / "DISK.IMG");
 }
 
 }  // namespace

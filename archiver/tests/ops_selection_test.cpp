@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "base/fatal.h"
 #include "base/progress.h"
@@ -83,6 +84,13 @@ TEST(MemberNames, ExtractionKeepsLongNamesAndStaysBelowTheBase) {
     EXPECT_EQ(extraction_name(std::string_view("nul\0.txt", 8)), "nul_.txt");
 }
 
+MemberHeader member_named(std::string_view name) {
+    MemberHeader header;
+    header.full_name = name;
+    header.name_part = name_part_of(name);
+    return header;
+}
+
 class Selection : public ::testing::Test {
 protected:
     Settings settings;
@@ -97,9 +105,13 @@ protected:
         p.base_directory = base;
         settings.patterns.push_back(p);
     }
-    bool selects(const std::string& member) {
-        return selection.match_member_name(member, name_part_of(member)) != nullptr;
+    // A selection is made for one run's settings, fixed from then on.
+    bool selects(const std::string& member) { return chosen_base(member) != nullptr; }
+    const std::string* chosen_base(const std::string& member) {
+        fresh.emplace(settings, progress);
+        return fresh->match_member_name(member_named(member));
     }
+    std::optional<FileSelection> fresh;
 };
 
 TEST_F(Selection, MemberMatchingFollowsSwitchesRAndP) {
@@ -127,8 +139,51 @@ TEST_F(Selection, MemberMatchingFollowsSwitchesRAndP) {
     // Counts belong to one run's patterns: a selection made for them starts from zero.
     FileSelection counting(settings, progress);
     for (std::string_view member : {"SRC/A.C", "SRC/SUB/B.C", "LIB/C.C"})
-        counting.match_member_name(member, name_part_of(member));
+        counting.match_member_name(member_named(member));
     EXPECT_EQ(counting.match_count(0), 2u);
+}
+
+// Names without wildcards are looked up, the others tried in turn: the first pattern that
+// selects a member gives its base directory, whichever kind it is.
+TEST_F(Selection, NamesAndWildcardsTogetherSelectByTheFirstPatternThatMatches) {
+    struct Case {
+        std::uint8_t recursion;
+        bool whole_paths;
+        bool keep_case;
+        const char* member;
+        const char* base;  // of the pattern that selects it; null: none does
+    };
+    const Case cases[] = {
+        {0, false, false, "SRC/MAIN.C", "first/"},  // "main.c" ignoring case, before "*.C"
+        {0, false, false, "OTHER.C", "second/"},    // the wildcard before the name
+        {0, false, false, "SRC/UTIL.H", "third/"},  // the name with its directory
+        {0, false, false, "LIB/UTIL.H", nullptr},
+        {0, false, true, "SRC/MAIN.C", "second/"},  // with switch i the case counts
+        {0, false, false, "README", "fourth/"},     // "README." is README too
+        {0, true, false, "SRC/MAIN.C", "third/"},   // switch p: the whole path; "SRC/*.*"
+        {2, false, false, "SRC/DEEP/X.C", "third/"},
+        {1, false, false, "SRC/DEEP/MAIN.C", "first/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        settings.patterns.clear();
+        settings.switches[Switch::r] = c.recursion;
+        settings.switches[Switch::p] = c.whole_paths ? 1 : 0;
+        settings.switches[Switch::i] = c.keep_case ? 1 : 0;
+        add_pattern("main.c", "first/");
+        add_pattern("*.C", "second/");
+        add_pattern(c.recursion == 0 && !c.whole_paths ? "SRC/UTIL.H" : c.recursion == 2 ? "SRC" : "SRC/*.*", "third/");
+        add_pattern("README.", "fourth/");
+        add_pattern("main.c", "fifth/");
+        add_pattern("OTHER.C", "sixth/");
+        const std::string* base = chosen_base(c.member);
+        if (c.base == nullptr) {
+            EXPECT_EQ(base, nullptr);
+        } else {
+            ASSERT_NE(base, nullptr);
+            EXPECT_EQ(*base, c.base);
+        }
+    }
 }
 
 TEST_F(Selection, CollectsFilesWithTheirStoredNames) {

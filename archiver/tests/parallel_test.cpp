@@ -60,16 +60,22 @@ struct Runs {
     fs::path dir;
 };
 
+// A fresh copy of `source`, file times and all.
+fs::path copy_of(const fs::path& source, const std::string& name) {
+    auto dir = scratch_directory(name);
+    fs::remove_all(dir);
+    fs::copy(source, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    for (const auto& e : fs::recursive_directory_iterator(source))
+        fs::last_write_time(dir / e.path().lexically_relative(source), fs::last_write_time(e.path()));
+    return dir;
+}
+
 // The same command with one worker and with several, each on a fresh copy of `source`.
 std::pair<Runs, Runs> one_and_many(const fs::path& source, const std::string& name,
                                    const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
     std::pair<Runs, Runs> runs;
     for (const char* workers : {"1", "4"}) {
-        auto dir = scratch_directory(name + "_" + workers);
-        fs::remove_all(dir);
-        fs::copy(source, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        for (const auto& e : fs::recursive_directory_iterator(source))
-            fs::last_write_time(dir / e.path().lexically_relative(source), fs::last_write_time(e.path()));
+        auto dir = copy_of(source, name + "_" + workers);
         Runs& r = workers[0] == '1' ? runs.first : runs.second;
         env["ZOK_WORKERS"] = workers;
         r.result = run_zok({.args = args, .cwd = dir, .env = env});
@@ -149,6 +155,40 @@ TEST(Parallel, ExtractingWithOneWorkerAndManyGivesTheSameFiles) {
             EXPECT_TRUE(file_text(runs.second.dir / "out" / name) == file_text(runs.first.dir / "out" / name)) << name;
         }
     }
+}
+
+// A worker that cannot be started (a thread, process or address-space limit) leaves the work
+// to those that could, down to the one thread: the same archive and files, status 0.
+TEST(Parallel, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+    auto source = scratch_directory("parallel_threads");
+    put_corpus(source / "in", 5);
+    ASSERT_EQ(run_zok({.args = {"a", "-r", "-x", "../ARC", "*.*"}, .cwd = source / "in"}).status, 0);
+    for (const char* allowed : {"0", "2"}) {
+        SCOPED_TRACE(std::string("threads allowed: ") + allowed);
+        const std::map<std::string, std::string> env{{"LD_PRELOAD", THREAD_LIMIT_SHIM},
+                                                     {"ZOK_THREADS_ALLOWED", allowed},
+                                                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+        auto added =
+            one_and_many(source / "in", std::string("parallel_threads_add_") + allowed, {"a", "-r", "-x", "ARC"}, env);
+        expect_same(added);
+        EXPECT_TRUE(added.second.archive == file_text(source / "ARC.LZH")) << "archives differ";
+        auto extracted = one_and_many(source, std::string("parallel_threads_x_") + allowed, {"x", "ARC", "out/"}, env);
+        expect_same(extracted);
+        for (const std::string& name : names_in(source / "in")) {
+            if (!fs::is_regular_file(source / "in" / name)) continue;
+            EXPECT_TRUE(file_text(extracted.second.dir / "out" / name) == file_text(source / "in" / name)) << name;
+        }
+    }
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow memory needs more address space than any limit leaves
+    // A real limit: every thread's stack (as large as the stack limit) exceeds the address
+    // space, while the main thread's grows only as it is used.
+    auto limited = copy_of(source / "in", "parallel_threads_limited");
+    const fs::path messages = scratch_directory("parallel_threads_messages") / "messages";
+    pid_t zok = start_zok({"a", "-r", "-x", "ARC"}, limited, messages,
+                          {"env", "ZOK_WORKERS=4", "prlimit", "--stack=4294967296", "--as=3221225472", "--"});
+    EXPECT_EQ(wait_for(zok), 0) << file_text(messages);
+    EXPECT_TRUE(file_text(limited / "ARC.LZH") == file_text(source / "ARC.LZH")) << "archives differ";
+#endif
 }
 
 // Members that do not all fit: workers restoring them at once must not take the room that

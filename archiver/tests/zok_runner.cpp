@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <chrono>
@@ -216,6 +217,12 @@ std::filesystem::path scratch_directory(const std::string& name) {
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes, std::time_t time) {
+    write_file(path, bytes);
+    utimbuf times{time, time};
+    ::utime(path.c_str(), &times);
 }
 
 std::string file_text(const std::filesystem::path& path) {

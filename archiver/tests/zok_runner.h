@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -50,6 +51,8 @@ int wait_for(pid_t child);
 std::filesystem::path scratch_directory(const std::string& name);
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+// The same, with `time` as the file's modification time.
+void write_file(const std::filesystem::path& path, const std::string& bytes, std::time_t time);
 std::string file_text(const std::filesystem::path& path);
 
 // The archiver's temporary files (names beginning "QZTMP)") in a directory, sorted.
