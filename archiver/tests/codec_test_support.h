@@ -1,6 +1,7 @@
 #pragma once
 // Running the codec on bytes in memory, with real files for the outputs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,12 +19,13 @@ namespace zok::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Named for the test and the process, so that builds testing side by side never share a file.
 inline std::string scratch_path(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string test = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "codec";
     for (char& c : test)
         if (c == '/') c = '_';
-    return ::testing::TempDir() + test + "_" + name;
+    return ::testing::TempDir() + test + "_" + std::to_string(::getpid()) + "_" + name;
 }
 
 inline Bytes read_file(const std::string& path) {
