@@ -77,12 +77,6 @@ TEST(EveryFile, PlusStarDotStarAndTheRecursiveSearchesCollectMultiDotNames) {
     EXPECT_EQ(members_of(dir, {"*.c"}), (std::vector<std::string>{"V1.2.3/in.c", "top.c"}));
 }
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 const std::string notice = "Removing leading '/' and any '.' or '..' component from stored names.\n";
 
 TEST(StoredNames, NeverBeginWithSlashDotOrDotDot) {

@@ -58,12 +58,6 @@ void put_files(const fs::path& dir, const std::map<std::string, std::string>& fi
     }
 }
 
-std::time_t mtime_of(const fs::path& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mtime;
-}
-
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RoundTrip, AddTestExtractAndPrintGiveBackEveryByte) {

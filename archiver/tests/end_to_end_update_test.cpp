@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <utime.h>
 
 #include "format_support.h"
@@ -10,12 +9,6 @@ namespace zok::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::time_t mtime_of(const fs::path& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mtime;
-}
 
 std::string names_in(const fs::path& dir) { return run_zok({.args = {"l", "-n", "arc"}, .cwd = dir}).out; }
 

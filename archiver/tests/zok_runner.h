@@ -54,6 +54,11 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 // The same, with `time` as the file's modification time.
 void write_file(const std::filesystem::path& path, const std::string& bytes, std::time_t time);
 std::string file_text(const std::filesystem::path& path);
+// The file's modification time; a missing file fails the test.
+std::time_t mtime_of(const std::filesystem::path& path);
+
+// How often `what` occurs in `text`, the occurrences not overlapping.
+std::size_t count_of(const std::string& text, const std::string& what);
 
 // The archiver's temporary files (names beginning "QZTMP)") in a directory, sorted.
 std::vector<std::string> temporaries_in(const std::filesystem::path& dir);
