@@ -77,10 +77,9 @@ std::shared_ptr<DirectoryHandle> DirectoryHandle::open(const std::string& path) 
 
 DirectoryHandle::~DirectoryHandle() { ::close(fd_); }
 
-std::shared_ptr<DirectoryHandle> DirectoryHandle::open_beneath(std::string_view relative, Beneath& how,
-                                                               Resolution resolution) const {
+std::shared_ptr<DirectoryHandle> DirectoryHandle::open_beneath(std::string_view relative, Beneath& how) const {
     int fd = -2;
-    if (resolution == Resolution::best && !openat2_missing) {
+    if (!openat2_missing) {
         fd = open_with_openat2(fd_, std::string(relative), how);
         // Tell a link on the way from a missing or misplaced component.
         if (fd == -1 && how == Beneath::missing) fd = -2;
@@ -120,16 +119,6 @@ void DirectoryHandle::set_attributes(std::string_view name, std::uint16_t attrib
     // No link is followed: one put there since the look-up makes this fail, and the name keeps
     // its mode, as any file whose mode cannot be set.
     if (::fchmodat(fd_, leaf.c_str(), mode_with_attribute(info.st_mode, attribute), AT_SYMLINK_NOFOLLOW) != 0) return;
-}
-
-int DirectoryHandle::open_regular(std::string_view name) const {
-    int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 int DirectoryHandle::create_new(std::string_view name, unsigned mode) const {

@@ -25,9 +25,6 @@ bool refuses_name(int error);
 // How a path beneath a directory turned out.
 enum class Beneath { found, missing, not_directory, link };
 
-// openat2 where the kernel has it, or one component at a time (the tests choose the latter).
-enum class Resolution { best, component_walk };
-
 // A directory opened once. Everything beneath it is reached relative to it, never through a
 // joined path string and never through a symbolic link, so that no link met on the way can
 // lead a file outside it. Names given to the member functions are single components unless
@@ -42,15 +39,13 @@ public:
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
 
     // The directory `relative` ("a/b") names beneath this one; null unless `how` is found.
-    std::shared_ptr<DirectoryHandle> open_beneath(std::string_view relative, Beneath& how,
-                                                  Resolution resolution = Resolution::best) const;
+    // Through openat2 where the kernel has it, else one component at a time.
+    std::shared_ptr<DirectoryHandle> open_beneath(std::string_view relative, Beneath& how) const;
     EntryInfo look_up(std::string_view name) const;
     // mkdir with mode 0777 (the umask applies).
     bool make_directory(std::string_view name) const;
     // Read-only on clears every write bit, off sets the owner's; only a regular file changes.
     void set_attributes(std::string_view name, std::uint16_t attribute) const;
-    // Opens a regular file for reading without blocking; -1 for anything else.
-    int open_regular(std::string_view name) const;
     // Creates a new file (O_EXCL) for reading and writing; -1 and errno on failure.
     int create_new(std::string_view name, unsigned mode) const;
     // Moves `from` here to `to` in `target`, replacing a file or link there; 0 or errno.
