@@ -25,8 +25,9 @@ DecodeAhead::DecodeAhead(unsigned workers, std::string archive_path, std::string
                 restore(member, decoded, codec, stopping);
             }) {}
 
+bool DecodeAhead::worth_handing(std::uint32_t original_size) { return original_size >= smallest_handed; }
+
 void DecodeAhead::plan(const MemberHeader& header, unsigned method, std::optional<TargetPlace> target, unsigned mode) {
-    if (header.original_size < smallest_handed) return;
     if (last_planned_) work_.plan(std::move(*last_planned_));
     last_planned_ = Member{header.data_offset(),
                            header.original_size,

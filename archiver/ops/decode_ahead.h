@@ -26,20 +26,23 @@ struct DecodedData {
 class DecodeAhead {
 public:
     DecodeAhead(unsigned workers, std::string archive_path, std::string archive_name);
-    // Plans to restore the member into a new file beside `target` with permission bits
-    // `mode`, or only through the CRC when there is no target; unless it is restored sooner
-    // than handed over.
+    // Whether a member of `original_size` bytes is worth handing to a worker.
+    static bool worth_handing(std::uint32_t original_size);
+    // Plans to restore the member into a new file at `target` with permission bits `mode`, or
+    // only through the CRC when there is no target; unless it is restored sooner than handed
+    // over.
     void plan(const MemberHeader& header, unsigned method, std::optional<TargetPlace> target, unsigned mode);
     // After the last plan: the last member planned, when it is large and extracted, has a
     // thread for its output besides its decoder, since the workers have no other member
     // left by then.
     void planned_all();
-    // Whether the member whose data begin at `data_offset` is next, for this target (none when testing).
-    bool has(std::uint64_t data_offset, const TargetPlace* target) const {
-        const Member* member = work_.find([&](const Member& m) { return m.data_offset == data_offset; });
-        if (member == nullptr || member->target.has_value() != (target != nullptr)) return false;
-        return target == nullptr || (member->target->shown == target->shown && member->target->name == target->name &&
-                                     member->target->directory->identity() == target->directory->identity());
+    // Whether the member whose data begin at `data_offset` is next.
+    bool has(std::uint64_t data_offset) const { return find(data_offset) != nullptr; }
+    // Where the member whose data begin at `data_offset` is being restored when it is next
+    // and extracted; null otherwise.
+    const TargetPlace* planned_place(std::uint64_t data_offset) const {
+        const Member* member = find(data_offset);
+        return member != nullptr && member->target ? &*member->target : nullptr;
     }
     // What was restored of the member, once the worker is done with it; null when it is not next.
     std::shared_ptr<DecodedData> take(std::uint64_t data_offset) {
@@ -61,6 +64,9 @@ private:
         unsigned mode;
         bool output_thread;
     };
+    const Member* find(std::uint64_t data_offset) const {
+        return work_.find([&](const Member& m) { return m.data_offset == data_offset; });
+    }
     void restore(const Member& member, DecodedData& decoded, Codec& codec, const std::atomic<bool>& stopping) const;
 
     const std::string archive_path_;

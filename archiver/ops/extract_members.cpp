@@ -1,6 +1,5 @@
 #include "ops/extract_members.h"
 
-#include <climits>
 #include <utility>
 
 #include "base/console.h"
@@ -10,7 +9,6 @@
 #include "codec/method_table.h"
 #include "format/copy.h"
 #include "format/file_time.h"
-#include "format/member_names.h"
 #include "ops/authenticity.h"
 #include "ops/codec_workers.h"
 #include "ops/extract_target.h"
@@ -18,7 +16,6 @@
 #include "ops/program_names.h"
 #include "ops/run.h"
 #include "ops/target_decision.h"
-#include "ops/wildcard.h"
 #include "system/files.h"
 #include "system/terminal.h"
 
@@ -28,33 +25,25 @@ namespace {
 // Asks and returns the key; the question's text is printed by the caller.
 bool answered_yes() { return ask_yes_no() == 'Y'; }
 
-// A member whose name ends in "/" stands for a directory: X makes it, E has nothing to write.
-bool is_directory_entry(std::string_view stored) { return !stored.empty() && stored.back() == '/'; }
-
 // The members whose restoring no question or message can come before: tested members, and
 // members extracted to a new file in a directory that is there. Archive order.
 void plan_restoring(Run& run, DecodeAhead& ahead) {
-    const Settings& settings = run.settings;
     walk_members(run, [&](const MemberHeader& header) {
         const std::string* base = run.selection.selects_member(header);
         std::optional<unsigned> method = find_method(header.method_id());
-        if (base == nullptr || !method || method_table[*method].stored || header.level < 0) return;
-        if (settings.command == 'T') {
+        if (base == nullptr || !method || method_table[*method].stored || header.level < 0 ||
+            !DecodeAhead::worth_handing(header.original_size))
+            return;
+        if (run.settings.command == 'T') {
             ahead.plan(header, *method, std::nullopt, 0);
             return;
         }
-        if ((header.attribute & (attr::hidden | attr::system)) != 0 && settings.sw(Switch::a) == 0) return;
-        std::string safe_name = extraction_name(header.full_name);
-        std::string name = settings.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
-        if (name.empty() || is_directory_entry(header.full_name)) return;
-        std::string target = *base + name;
-        if (target.size() >= PATH_MAX) return;
-        std::shared_ptr<DirectoryHandle> directory = existing_directory_of(*base, name);
-        std::string leaf = name.substr(name.rfind('/') + 1);
-        if (directory == nullptr) return;
-        if (EntryInfo there = directory->look_up(leaf); there.kind != EntryKind::missing || there.refused != 0) return;
-        ahead.plan(header, *method, TargetPlace{std::move(directory), std::move(leaf), target},
-                   program_mode_for(target));
+        MemberTarget target = member_target(header, run.settings, *base);
+        if (target.kind != MemberTarget::Kind::file) return;
+        std::optional<TargetPlace> place = free_place_of(*base, target.name);
+        if (!place) return;
+        const unsigned mode = program_mode_for(place->shown);
+        ahead.plan(header, *method, std::move(place), mode);
     });
 }
 
@@ -70,19 +59,22 @@ bool put_in_place(Run& run, const TargetPlace& place) {
     return false;
 }
 
+// How the target was settled: its name as it stood, a numbered extension, or a Skipped line.
+enum class Settled { as_named, renamed, skipped };
+
 // Carries out what decide_target says of the entry at the target: the question, the Skipped
-// line, the numbered extension, the attributes that stand in the way. False when skipped.
-bool settle_target(Run& run, TargetPlace& place) {
+// line, the numbered extension, the attributes that stand in the way.
+Settled settle_target(Run& run, TargetPlace& place) {
     const MemberHeader& header = run.header;
     EntryInfo existing = place.directory->look_up(place.name);
     if (existing.refused != 0) {
         run.progress.skip_item({Skip::name_refused, existing.refused}, header.full_name, header.name(), place.shown);
-        return false;
+        return Settled::skipped;
     }
     TargetDecision decision = decide_target(existing, header, run.settings, run.zone);
     if (decision.action == TargetAction::ask && !terminal_available()) {
         run.progress.skip_item(Skip::overwrite_needs_answer, header.full_name, header.name(), place.shown);
-        return false;
+        return Settled::skipped;
     }
     if (decision.action == TargetAction::ask) {
         print_message("'%s' %s", ScreenName(place.shown), msg::overwrite_question);
@@ -91,14 +83,14 @@ bool settle_target(Run& run, TargetPlace& place) {
     switch (decision.action) {
     case TargetAction::skip:
         if (decision.skip) run.progress.skip_item(*decision.skip, header.full_name, header.name(), place.shown);
-        return false;
+        return Settled::skipped;
     case TargetAction::rename:
-        if (find_free_extension(place)) return true;
+        if (find_free_extension(place)) return Settled::renamed;
         run.progress.skip_item(Skip::cannot_assign_extension, header.full_name, header.name(), place.shown);
-        return false;
+        return Settled::skipped;
     default:
         if (decision.clear_attributes) place.directory->set_attributes(place.name, attr::archive);
-        return true;
+        return Settled::as_named;
     }
 }
 
@@ -113,66 +105,63 @@ std::shared_ptr<DecodedData> take_restored(std::unique_ptr<DecodeAhead>& ahead, 
     return nullptr;
 }
 
-// Where a member goes: nothing when testing, standard output, or a new file beside the
-// target; or a worker restores it.
+// Where a member goes. T writes nothing, P writes standard output, E a new file that takes
+// its place once complete. A member a worker restores comes from there instead.
 struct MemberOutput {
-    FileStream* stream = nullptr;
-    std::optional<TargetPlace> place;  // E
-    bool restored_ahead = false;
-    std::shared_ptr<DecodedData> restored;  // when taken already
+    FileStream* stream = nullptr;           // what the one thread writes: P, and E restored here
+    std::optional<TargetPlace> place;       // E: where the complete file goes
+    std::shared_ptr<DecodedData> restored;  // E: what a worker restored, taken before the line
+    bool tested_ahead = false;              // T: a worker restores it; taken once the indicator is out
 };
 
+// E, a member no worker restores: where its name leads, with the directories made on the
+// way and the Skipped line of a member that has no file to go to.
+std::optional<TargetPlace> reach_member_target(Run& run, const std::string& base_directory) {
+    const MemberHeader& header = run.header;
+    MemberTarget target = member_target(header, run.settings, base_directory);
+    if (target.skip) run.progress.skip_item(*target.skip, header.full_name, header.name());
+    if (target.kind == MemberTarget::Kind::directories) reach_target(run, base_directory, target.name);
+    if (target.kind != MemberTarget::Kind::file) return std::nullopt;
+    return reach_target(run, base_directory, target.name);
+}
+
 // E: a new file beside the target, or the one a worker restored; nothing when the member is
-// skipped. What a worker restored is taken before the line, since a member it could not
-// restore goes the one thread's way, messages and all.
+// skipped. A worker restores a member into the place planned for it, which a member gets
+// when that place is still free or its file is to be replaced; under another name its
+// file has a mode of its own and is restored here. What a worker restored is taken before
+// the line, since a member it could not restore goes the one thread's way, messages and all.
 std::optional<MemberOutput> open_target(Run& run, const std::string& base_directory,
                                         std::unique_ptr<DecodeAhead>& ahead) {
-    const Settings& settings = run.settings;
     const MemberHeader& header = run.header;
     RunState& state = run.state;
-    const std::string& stored = header.full_name;
-    if ((header.attribute & (attr::hidden | attr::system)) != 0 && settings.sw(Switch::a) == 0) {
-        run.progress.skip_item(Skip::special_attribute, stored, header.name());
-        return std::nullopt;
+    const TargetPlace* planned = ahead != nullptr ? ahead->planned_place(header.data_offset()) : nullptr;
+    std::optional<TargetPlace> place;
+    if (planned != nullptr) {
+        place = *planned;
+        state.leftovers.sweep(*place->directory);
+    } else {
+        place = reach_member_target(run, base_directory);
     }
-    // Long names are kept; the name never leads outside the base directory.
-    std::string safe_name = extraction_name(stored);
-    std::string name = settings.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
-    std::string target = base_directory + name;
-    if (target.size() >= PATH_MAX) {
-        run.progress.skip_item(Skip::path_too_long, stored, header.name());
-        return std::nullopt;
-    }
-    if (is_directory_entry(stored) && !safe_name.empty()) {
-        if (settings.sw(Switch::x) != 0) reach_target(run, base_directory, name);
-        return std::nullopt;
-    }
-    if (name.empty()) {
-        run.progress.skip_item(Skip::empty_name, stored, header.name());
-        return std::nullopt;
-    }
-    state.target_name = target;
-    std::optional<TargetPlace> place = reach_target(run, base_directory, name);
-    if (!place || !settle_target(run, *place)) return std::nullopt;
-    target = state.target_name = place->shown;
+    if (!place) return std::nullopt;
+    const Settled settled = settle_target(run, *place);
+    if (settled == Settled::skipped) return std::nullopt;
     MemberOutput output;
-    if (ahead != nullptr && ahead->has(header.data_offset(), &*place))
+    if (planned != nullptr && settled == Settled::as_named)
         output.restored = take_restored(ahead, header.data_offset());
-    output.restored_ahead = output.restored != nullptr;
-    if (!output.restored_ahead) {
+    if (output.restored == nullptr) {
         // The old file stays until the new one is complete, so the new one needs all its room.
         if (place->directory->free_space() < header.original_size) {
-            run.progress.skip_item(Skip::disk_full, stored, header.name(), target);
+            run.progress.skip_item(Skip::disk_full, header.full_name, header.name(), place->shown);
             return std::nullopt;
         }
-        if (!state.extract.create_temporary(state.extract_temporary, place->directory, directory_part(target), ".TMP",
-                                            program_mode_for(target)))
-            fatal_error(Failure::cant_create_file, target);
-        state.extract.set_report_name(target);
+        if (!state.extract.create_temporary(state.extract_temporary, place->directory, directory_part(place->shown),
+                                            ".TMP", program_mode_for(place->shown)))
+            fatal_error(Failure::cant_create_file, place->shown);
+        state.extract.set_report_name(place->shown);
         output.stream = &state.extract;
     }
+    run.progress.begin_item("Melting ", header.full_name, header.name(), place->shown);
     output.place = std::move(place);
-    run.progress.begin_item("Melting ", stored, header.name(), target);
     return output;
 }
 
@@ -189,7 +178,7 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
         }
         run.progress.begin_item("Testing", header.full_name, header.name());
         MemberOutput output;
-        output.restored_ahead = ahead != nullptr && ahead->has(header.data_offset(), nullptr);
+        output.tested_ahead = ahead != nullptr && ahead->has(header.data_offset());
         return output;
     }
     case 'P': {
@@ -209,49 +198,65 @@ std::optional<MemberOutput> open_output(Run& run, const std::string& base_direct
     }
 }
 
-// Restores the member into its output, with the progress indicator; the CRC of what came out.
-std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::unique_ptr<DecodeAhead>& ahead) {
-    const MemberHeader& header = run.header;
-    RunState& state = run.state;
-    unsigned bits = progress_block_bits(method);
-    char command = run.settings.command;
-    bool suppress = command == 'P' && !run.settings.stdout_redirected;
-    run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, header.original_size,
+// The indicator of the member's line, for the blocks of `bits` the decoder ticks.
+void start_indicator(Run& run, unsigned bits) {
+    const char command = run.settings.command;
+    const bool suppress = command == 'P' && !run.settings.stdout_redirected;
+    run.progress.start_indicator(suppress, command != 'P' && run.settings.stdout_redirected, run.header.original_size,
                                  bits);
     run.progress.reset_ticks();
+}
 
+// A member a worker restored: the ticks the decoder would have shown on the way, and for E
+// its file; the CRC of what came out.
+std::uint16_t take_over(Run& run, DecodedData& restored, unsigned bits) {
+    const std::uint64_t block = std::uint64_t{1} << bits;
+    for (std::uint64_t i = (run.header.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
+    if (run.settings.command == 'E') run.state.extract_temporary = std::move(restored.temporary);
+    return restored.crc;
+}
+
+// Stored data are copied as they are, and are as long as the member: more would be the
+// next member's bytes.
+std::uint16_t copy_stored(Run& run, FileStream* stream, unsigned bits) {
+    const MemberHeader& header = run.header;
+    if (header.original_size > header.packed_size)
+        fatal_error(Failure::broken_archive, run.state.archive.report_name());
+    copy_bytes(run.state.archive, stream, header.original_size, run.crc, &run.progress, bits);
+    return run.crc.value();
+}
+
+std::uint16_t decode_here(Run& run, unsigned method, FileStream* stream) {
+    const MemberHeader& header = run.header;
+    CodecJob job;
+    job.input = &run.state.archive;
+    job.output = stream;
+    job.original_size = header.original_size;
+    job.packed_size = header.packed_size;
+    job.dictionary_bits = static_cast<std::uint16_t>(method_table[method].dictionary_bits);
+    job.method = static_cast<std::uint16_t>(method);
+    job.progress = &run.progress;
+    run.codec.decode_member(job);
+    return job.crc;
+}
+
+// What the one thread wrote is complete: it carries the member's time.
+void finish_stream(const MemberHeader& header, FileStream& stream) {
+    stream.flush();
+    if (stream.is_regular_file()) set_file_time(stream, header.time);
+    stream.close();
+}
+
+// Restores the member into its output, with the progress indicator; the CRC of what came out.
+std::uint16_t restore(Run& run, unsigned method, MemberOutput& output, std::unique_ptr<DecodeAhead>& ahead) {
+    const unsigned bits = progress_block_bits(method);
+    start_indicator(run, bits);
     std::shared_ptr<DecodedData> restored = std::move(output.restored);
-    if (output.restored_ahead && restored == nullptr) restored = take_restored(ahead, header.data_offset());
-    std::uint16_t crc;
-    if (restored != nullptr) {
-        // The ticks the decoder would have shown on the way.
-        const std::uint64_t block = std::uint64_t{1} << bits;
-        for (std::uint64_t i = (header.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
-        crc = restored->crc;
-        if (command == 'E') state.extract_temporary = std::move(restored->temporary);
-    } else if (method_table[method].stored) {
-        // Stored data are as long as the member: more would be the next member's bytes.
-        if (header.original_size > header.packed_size)
-            fatal_error(Failure::broken_archive, state.archive.report_name());
-        copy_bytes(state.archive, output.stream, header.original_size, run.crc, &run.progress, bits);
-        crc = run.crc.value();
-    } else {
-        CodecJob job;
-        job.input = &state.archive;
-        job.output = output.stream;
-        job.original_size = header.original_size;
-        job.packed_size = header.packed_size;
-        job.dictionary_bits = static_cast<std::uint16_t>(method_table[method].dictionary_bits);
-        job.method = static_cast<std::uint16_t>(method);
-        job.progress = &run.progress;
-        run.codec.decode_member(job);
-        crc = job.crc;
-    }
-    if (output.stream != nullptr) {
-        output.stream->flush();
-        if (output.stream->is_regular_file()) set_file_time(*output.stream, header.time);
-        output.stream->close();
-    }
+    if (output.tested_ahead) restored = take_restored(ahead, run.header.data_offset());
+    if (restored != nullptr) return take_over(run, *restored, bits);
+    const std::uint16_t crc =
+        method_table[method].stored ? copy_stored(run, output.stream, bits) : decode_here(run, method, output.stream);
+    if (output.stream != nullptr) finish_stream(run.header, *output.stream);
     return crc;
 }
 
@@ -318,7 +323,7 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
         if (error.kind != Failure::broken_archive) throw;
         run.state.extract.discard();
         run.state.extract_temporary.remove();
-        std::string_view target = run.settings.command == 'E' ? run.state.target_name : std::string_view();
+        std::string_view target = output->place ? std::string_view(output->place->shown) : std::string_view();
         run.progress.skip_item(Skip::broken_data, header.full_name, header.name(), target);
         return;
     }

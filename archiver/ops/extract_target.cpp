@@ -1,12 +1,14 @@
 #include "ops/extract_target.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "base/console.h"
 #include "base/fatal.h"
 #include "base/messages.h"
 #include "format/member_names.h"
+#include "ops/wildcard.h"
 #include "ops/run.h"
 #include "system/files.h"
 #include "system/terminal.h"
@@ -98,12 +100,35 @@ std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const
     return TargetPlace{std::move(directory), name.substr(start), shown};
 }
 
-std::shared_ptr<DirectoryHandle> existing_directory_of(const std::string& base, const std::string& name) {
+MemberTarget member_target(const MemberHeader& header, const Settings& settings, const std::string& base) {
+    const std::string& stored = header.full_name;
+    if ((header.attribute & (attr::hidden | attr::system)) != 0 && settings.sw(Switch::a) == 0)
+        return {MemberTarget::Kind::nothing, {}, Skip::special_attribute};
+    // Long names are kept.
+    std::string safe_name = extraction_name(stored);
+    std::string name = settings.sw(Switch::x) != 0 ? safe_name : safe_name.substr(name_part_of(safe_name));
+    if ((base + name).size() >= PATH_MAX) return {MemberTarget::Kind::nothing, {}, Skip::path_too_long};
+    // A name ending in "/" stands for a directory: X makes it, E has nothing to write.
+    if (stored.ends_with('/') && !safe_name.empty()) {
+        if (settings.sw(Switch::x) == 0) return {};
+        return {MemberTarget::Kind::directories, std::move(name), std::nullopt};
+    }
+    if (name.empty()) return {MemberTarget::Kind::nothing, {}, Skip::empty_name};
+    return {MemberTarget::Kind::file, std::move(name), std::nullopt};
+}
+
+std::optional<TargetPlace> free_place_of(const std::string& base, const std::string& name) {
     std::shared_ptr<DirectoryHandle> directory = DirectoryHandle::open(base);
     std::size_t slash = name.rfind('/');
-    if (directory == nullptr || slash == std::string::npos) return directory;
-    Beneath how = Beneath::found;
-    return directory->open_beneath(std::string_view(name).substr(0, slash), how);
+    if (directory != nullptr && slash != std::string::npos) {
+        Beneath how = Beneath::found;
+        directory = directory->open_beneath(std::string_view(name).substr(0, slash), how);
+    }
+    if (directory == nullptr) return std::nullopt;
+    std::string leaf = name.substr(slash + 1);
+    if (EntryInfo there = directory->look_up(leaf); there.kind != EntryKind::missing || there.refused != 0)
+        return std::nullopt;
+    return TargetPlace{std::move(directory), std::move(leaf), base + name};
 }
 
 bool find_free_extension(TargetPlace& place) {

@@ -3,11 +3,28 @@
 #include <optional>
 #include <string>
 
+#include "base/settings.h"
+#include "base/skip.h"
+#include "format/member_header.h"
 #include "system/directory_handle.h"
 
 namespace zok {
 
 struct Run;
+
+// What a member extracted beneath a base directory becomes, as its header and the switches
+// say: a file, the directories of a directory entry (with switch x), or nothing, with the
+// reason for a Skipped line when one says why.
+struct MemberTarget {
+    enum class Kind { file, directories, nothing };
+    Kind kind = Kind::nothing;
+    std::string name;          // beneath the base: "a/b/file", or "a/b/" for directories
+    std::optional<Skip> skip;  // why nothing
+};
+
+// The one place that turns a member's stored name into its target; it never leads outside
+// `base`.
+MemberTarget member_target(const MemberHeader& header, const Settings& settings, const std::string& base);
 
 // Where an extracted file goes: a name in a directory reached beneath the base directory.
 struct TargetPlace {
@@ -22,9 +39,9 @@ struct TargetPlace {
 // the user declines, or with a Skipped line when a link or a file lies on the way.
 std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const std::string& name);
 
-// The directory of `name` beneath `base` when all of it is there, without a question or a
-// line; nothing otherwise.
-std::shared_ptr<DirectoryHandle> existing_directory_of(const std::string& base, const std::string& name);
+// The place of the file `name` beneath `base` when its directory is all there and holds
+// nothing of that name, without a question or a line; nothing otherwise.
+std::optional<TargetPlace> free_place_of(const std::string& base, const std::string& name);
 
 // Gives the target the first free numbered extension (".000" to ".999"); false when all are taken.
 bool find_free_extension(TargetPlace& place);

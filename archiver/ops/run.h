@@ -27,7 +27,6 @@ struct RunState {
     std::string replaced_name;       // what the new file replaces: the archive, or where its links lead
     OwnTemporary temporary_file;     // the new archive
     OwnTemporary copy_file;          // the new archive's copy beside the old one (copy back)
-    std::string target_name;         // where an extracted file goes
     OwnTemporary extract_temporary;  // the extracted file until it is complete
     FileLock lock;                   // held while the archive is being replaced
     LeftoverSweep leftovers;         // the directories whose leftover temporaries are gone
