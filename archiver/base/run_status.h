@@ -12,11 +12,16 @@ enum class ExitStatus : std::uint8_t {
     copy_back_failed = 3,  // the new archive was left in the work directory
 };
 
+// Thrown to end the run at once with a status and no message (help text, "N" to a question).
+struct ExitRequest {
+    ExitStatus status;
+};
+
 // The run's exit status: the worst that happened on the way.
 class RunStatus {
 public:
     void raise(ExitStatus status) { worst_ = std::max(worst_, status); }
-    int value() const { return static_cast<int>(worst_); }
+    ExitStatus value() const { return worst_; }
 
 private:
     ExitStatus worst_ = ExitStatus::done;

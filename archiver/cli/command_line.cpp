@@ -136,7 +136,7 @@ private:
     void answer_help_or_version() {
         if (argc_ != 2) return;
         const std::string_view only = argv_[1];
-        if (only == "--help" || only == "-h") show_help(0);
+        if (only == "--help" || only == "-h") show_help(ExitStatus::done);
         if (only == "--version") show_version();
     }
 
@@ -232,7 +232,7 @@ private:
             char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i++])));
             std::size_t index = switch_letters.find(letter);
             if (index == std::string_view::npos) {
-                if (letter == '?') show_help(2);
+                if (letter == '?') show_help(ExitStatus::fatal);
                 print_message(msg::unknown_switch, ScreenName(text.substr(i - 1, 1)), ScreenName(text));
                 return;
             }
@@ -273,7 +273,7 @@ private:
     }
 
     void finish() {
-        if (expected_ == Expected::command) show_help(2);
+        if (expected_ == Expected::command) show_help(ExitStatus::fatal);
         if (expected_ == Expected::archive_name) fatal_error(Failure::no_archive_name);
         if (expected_ == Expected::first_file_name) {
             if (settings_.command == 'D' || (settings_.names_from_file && !empty_stream_names_nothing()))
@@ -319,7 +319,7 @@ private:
         } else if (upper_cased(name.substr(dot)) != ".LZH" && settings_.modifying) {
             if (settings_.sw(Switch::m) == 0) {
                 print_message(msg::extension_question, ScreenName(name));
-                if (ask_yes_no() == 'N') throw ExitRequest{2};
+                if (ask_yes_no() == 'N') throw ExitRequest{ExitStatus::fatal};
             }
             settings_.switches[Switch::h] = 0;
         }
@@ -342,10 +342,12 @@ private:
 
 }  // namespace
 
-int run_program(int argc, char** argv) {
+ExitStatus run_program(int argc, char** argv) {
     install_break_handling();
     std::unique_ptr<Run> run;
-    int status;
+    // None before the run began, on the command line.
+    auto state_to_clean = [&]() -> RunState* { return run != nullptr ? &run->state : nullptr; };
+    ExitStatus status;
     try {
         Settings settings;
         CommandLine(settings, argc, argv).gather();
@@ -356,9 +358,9 @@ int run_program(int argc, char** argv) {
     } catch (const ExitRequest& request) {
         status = request.status;
     } catch (const FatalError& error) {
-        status = finish_after_fatal(run.get(), error);
+        status = finish_after_fatal(state_to_clean(), error);
     } catch (const std::bad_alloc&) {
-        status = finish_after_fatal(run.get(), FatalError{Failure::memory_overflow, std::nullopt});
+        status = finish_after_fatal(state_to_clean(), FatalError{Failure::memory_overflow, std::nullopt});
     }
     std::fflush(stdout);
     return status;

@@ -287,7 +287,7 @@ void run_archives(Run& run) {
                 authentic = process_archive(run) || authentic;
             } catch (const FatalError& error) {
                 if (found.size() == 1 || !concerns_one_archive(error.kind)) throw;
-                abandon_archive(run, error);
+                abandon_archive(run.state, run.status, error);
             }
         }
     }
@@ -299,7 +299,7 @@ bool process_archive(Run& run) {
     const Settings& settings = run.settings;
     RunState& state = run.state;
     open_archive(run);
-    std::unique_ptr<MemberOperations> operations = make_member_operations(run);
+    std::unique_ptr<MemberOperations> operations = make_member_operations(run.settings.command);
     operations->before_members(run);
     ArchiveWalk walk = walk_archive(run, *operations);
     if (!walk.broken) walk.changes += operations->after_members(run);

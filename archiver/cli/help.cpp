@@ -5,15 +5,17 @@
 #include <cstdio>
 
 #include "base/console.h"
+#include "base/run_status.h"
+#include "codec/codec.h"
 #include "ops/embedded.h"
-#include "ops/run.h"
+#include "system/file_stream.h"
 
 namespace zok {
 
 extern const std::uint8_t help_text[];
 extern const std::size_t help_text_size;
 
-void show_help(int status) {
+void show_help(ExitStatus status) {
     flush_standard_output();
     Codec codec;
     FileStream out;
@@ -29,7 +31,7 @@ void show_help(int status) {
 void show_version() {
     print_output(ZOK_VERSION_LINE "\n");
     flush_standard_output();
-    throw ExitRequest{0};
+    throw ExitRequest{ExitStatus::done};
 }
 
 }  // namespace zok

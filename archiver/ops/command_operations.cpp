@@ -30,8 +30,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MemberOperations> make_member_operations(Run& run) {
-    switch (run.settings.command) {
+std::unique_ptr<MemberOperations> make_member_operations(char command) {
+    switch (command) {
     case 'D':
         return std::make_unique<DeleteMembers>();
     case 'E':

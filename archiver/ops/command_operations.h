@@ -5,7 +5,7 @@
 
 namespace zok {
 
-// The member operations of the run's command.
-std::unique_ptr<MemberOperations> make_member_operations(Run& run);
+// The member operations of `command`.
+std::unique_ptr<MemberOperations> make_member_operations(char command);
 
 }  // namespace zok

@@ -28,7 +28,7 @@ bool answered_yes() { return ask_yes_no() == 'Y'; }
 // The members whose restoring no question or message can come before: tested members, and
 // members extracted to a new file in a directory that is there. Archive order.
 void plan_restoring(Run& run, DecodeAhead& ahead) {
-    walk_members(run, [&](const MemberHeader& header) {
+    walk_members(run.state.replaced_name, run.zone, [&](const MemberHeader& header) {
         const std::string* base = run.selection.selects_member(header);
         std::optional<unsigned> method = find_method(header.method_id());
         if (base == nullptr || !method || method_table[*method].stored || header.level < 0 ||
@@ -113,6 +113,44 @@ struct MemberOutput {
     std::shared_ptr<DecodedData> restored;  // E: what a worker restored, taken before the line
     bool tested_ahead = false;              // T: a worker restores it; taken once the indicator is out
 };
+
+// Whether the directories missing on the way to `shown` may be made: one yes holds for
+// every level. Without a terminal to ask, the member gets a Skipped line.
+bool may_make_directories(Run& run, const std::string& shown) {
+    if (!terminal_available()) {
+        run.progress.skip_item(Skip::directory_needs_answer, run.header.full_name, run.header.name(), shown);
+        return false;
+    }
+    print_message("'%s' : %s", ScreenName(shown), msg::make_directory_question);
+    return answered_yes();
+}
+
+// The place of `name` beneath `base`, with what is missing on the way made, asking first
+// unless switch m is set, and the leftovers of killed runs there gone. Nothing when the user
+// declines, or with a Skipped line when the walk met something in the way.
+std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const std::string& name) {
+    const std::string shown = base + name;
+    TargetWalk walk = walk_to_target(base, name, run.settings.sw(Switch::m) != 0);
+    if (walk.met == TargetWalk::Met::missing_directory) {
+        if (!may_make_directories(run, shown)) return std::nullopt;
+        walk = walk_to_target(base, name, true);
+    }
+    const MemberHeader& header = run.header;
+    switch (walk.met) {
+    case TargetWalk::Met::refused_name:
+        run.progress.skip_item({Skip::name_refused, walk.error}, header.full_name, header.name(), shown);
+        return std::nullopt;
+    case TargetWalk::Met::link:
+        run.progress.skip_item(Skip::path_meets_link, header.full_name, header.name(), shown);
+        return std::nullopt;
+    case TargetWalk::Met::file:
+        run.progress.skip_item(Skip::file_where_directory_goes, header.full_name, header.name(), shown);
+        return std::nullopt;
+    default:
+        run.state.leftovers.sweep(*walk.place->directory);
+        return walk.place;
+    }
+}
 
 // E, a member no worker restores: where its name leads, with the directories made on the
 // way and the Skipped line of a member that has no file to go to.

@@ -4,44 +4,17 @@
 #include <climits>
 #include <cstdio>
 
-#include "base/console.h"
 #include "base/fatal.h"
-#include "base/messages.h"
 #include "format/member_names.h"
 #include "ops/wildcard.h"
-#include "ops/run.h"
 #include "system/files.h"
-#include "system/terminal.h"
 
 namespace zok {
 namespace {
 
-// The running answer to "Make directory?" for one target: a yes holds for every level.
-// Without a terminal to ask, the member gets a Skipped line.
-class DirectoryMaker {
-public:
-    DirectoryMaker(Run& run, const std::string& target)
-        : run_(run), target_(target), make_all_(run.settings.sw(Switch::m) != 0) {}
-
-    bool may_make() {
-        if (make_all_) return true;
-        if (!terminal_available()) {
-            run_.progress.skip_item(Skip::directory_needs_answer, run_.header.full_name, run_.header.name(), target_);
-            return false;
-        }
-        print_message("'%s' : %s", ScreenName(target_), msg::make_directory_question);
-        make_all_ = ask_yes_no() == 'Y';
-        return make_all_;
-    }
-
-private:
-    Run& run_;
-    const std::string& target_;
-    bool make_all_;
-};
-
-// The base directory's levels, as the user named them (links are followed there).
-bool make_base_directories(const std::string& base, DirectoryMaker& maker) {
+// The base directory's levels, as the user named them (links are followed there). False at
+// the first that is missing unless missing ones are made.
+bool base_directories_there(const std::string& base, bool make_missing) {
     std::size_t start = base.starts_with('/') ? 1 : 0;
     std::size_t component_start = start;
     for (std::size_t slash = base.find('/', start); slash != std::string::npos; slash = base.find('/', slash + 1)) {
@@ -52,18 +25,18 @@ bool make_base_directories(const std::string& base, DirectoryMaker& maker) {
         auto entry = stat_entry(prefix);
         if (entry && (entry->attribute & attr::directory) == 0) fatal_error(Failure::failed_making_directory, prefix);
         if (entry) continue;
-        if (!maker.may_make()) return false;
+        if (!make_missing) return false;
         if (!make_directory(prefix)) fatal_error(Failure::failed_making_directory, prefix);
     }
     return true;
 }
 
+TargetWalk stopped_at(TargetWalk::Met met, int error = 0) { return {met, std::nullopt, error}; }
+
 }  // namespace
 
-std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const std::string& name) {
-    const std::string shown = base + name;
-    DirectoryMaker maker(run, shown);
-    if (!make_base_directories(base, maker)) return std::nullopt;
+TargetWalk walk_to_target(const std::string& base, const std::string& name, bool make_missing) {
+    if (!base_directories_there(base, make_missing)) return stopped_at(TargetWalk::Met::missing_directory);
     std::shared_ptr<DirectoryHandle> directory = DirectoryHandle::open(base);
     if (directory == nullptr) fatal_error(Failure::failed_making_directory, base);
     std::size_t start = 0;
@@ -73,31 +46,21 @@ std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const
         Beneath how = Beneath::found;
         std::shared_ptr<DirectoryHandle> next = directory->open_beneath(component, how);
         if (how == Beneath::missing) {
-            if (!maker.may_make()) return std::nullopt;
+            if (!make_missing) return stopped_at(TargetWalk::Met::missing_directory);
             // Another run may make it at the same moment: what counts is that it is there.
             if (!directory->make_directory(component)) {
                 const int error = errno;
-                if (refuses_name(error)) {
-                    run.progress.skip_item({Skip::name_refused, error}, run.header.full_name, run.header.name(), shown);
-                    return std::nullopt;
-                }
+                if (refuses_name(error)) return stopped_at(TargetWalk::Met::refused_name, error);
                 if (directory->look_up(component).kind != EntryKind::directory)
                     fatal_error(Failure::failed_making_directory, base + name.substr(0, slash));
             }
             next = directory->open_beneath(component, how);
         }
-        if (how == Beneath::link) {
-            run.progress.skip_item(Skip::path_meets_link, run.header.full_name, run.header.name(), shown);
-            return std::nullopt;
-        }
-        if (next == nullptr) {
-            run.progress.skip_item(Skip::file_where_directory_goes, run.header.full_name, run.header.name(), shown);
-            return std::nullopt;
-        }
+        if (how == Beneath::link) return stopped_at(TargetWalk::Met::link);
+        if (next == nullptr) return stopped_at(TargetWalk::Met::file);
         directory = std::move(next);
     }
-    run.state.leftovers.sweep(*directory);
-    return TargetPlace{std::move(directory), name.substr(start), shown};
+    return {TargetWalk::Met::place, TargetPlace{std::move(directory), name.substr(start), base + name}, 0};
 }
 
 MemberTarget member_target(const MemberHeader& header, const Settings& settings, const std::string& base) {

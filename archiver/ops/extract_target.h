@@ -10,8 +10,6 @@
 
 namespace zok {
 
-struct Run;
-
 // What a member extracted beneath a base directory becomes, as its header and the switches
 // say: a file, the directories of a directory entry (with switch x), or nothing, with the
 // reason for a Skipped line when one says why.
@@ -33,11 +31,20 @@ struct TargetPlace {
     std::string shown;  // the whole target path, as lines and questions show it
 };
 
-// Reaches the directory of `name` ("a/b/file", or "a/b/" for the directories alone) beneath
-// `base`, making what is missing, asking first unless switch m is set. The base directory is
-// taken as the user named it, links and all; beneath it no link is followed. Nothing when
-// the user declines, or with a Skipped line when a link or a file lies on the way.
-std::optional<TargetPlace> reach_target(Run& run, const std::string& base, const std::string& name);
+// What the walk to a target met: its place, or what stopped it.
+struct TargetWalk {
+    enum class Met { place, missing_directory, refused_name, link, file };
+    Met met = Met::place;
+    std::optional<TargetPlace> place;  // when it met the place
+    int error = 0;                     // the errno of a refused name
+};
+
+// Walks to the directory of `name` ("a/b/file", or "a/b/" for the directories alone)
+// beneath `base`, making what is missing when `make_missing` is set, else stopping at the
+// first missing directory. It asks nothing and prints nothing. The base directory is taken
+// as the user named it, links and all; beneath it no link is followed: a link, a file or a
+// name the file system refuses on the way stops the walk.
+TargetWalk walk_to_target(const std::string& base, const std::string& name, bool make_missing);
 
 // The place of the file `name` beneath `base` when its directory is all there and holds
 // nothing of that name, without a question or a line; nothing otherwise.

@@ -22,26 +22,25 @@ void print_failure(const FatalError& error) {
 
 }  // namespace
 
-int finish_after_fatal(Run* run, const FatalError& error) {
-    if (run != nullptr) {
-        RunState& state = run->state;
-        discard_pass(state);
+ExitStatus finish_after_fatal(RunState* state, const FatalError& error) {
+    if (state != nullptr) {
+        discard_pass(*state);
         // The new archive could not take the old one's place: it is kept, and named.
         if (error.kind == Failure::copy_back_failed) {
-            print_message(msg::copy_back_failed, ScreenName(state.temporary_file.keep()));
+            print_message(msg::copy_back_failed, ScreenName(state->temporary_file.keep()));
             print_message("%s", msg::temporary_kept);
-            return 3;
+            return ExitStatus::copy_back_failed;
         }
-        state.temporary_file.remove();
+        state->temporary_file.remove();
     }
     print_failure(error);
-    return 2;
+    return ExitStatus::fatal;
 }
 
-void abandon_archive(Run& run, const FatalError& error) {
-    discard_pass(run.state);
+void abandon_archive(RunState& state, RunStatus& status, const FatalError& error) {
+    discard_pass(state);
     print_failure(error);
-    run.status.raise(ExitStatus::fatal);
+    status.raise(ExitStatus::fatal);
 }
 
 }  // namespace zok

@@ -31,9 +31,9 @@ void choose_method(Run& run) {
 }
 
 // The header level chosen holds the member's name.
-bool header_holds_name(const Run& run, MemberHeader& header) {
+bool header_holds_name(MemberHeader& header, const TimeZone& zone, char path_delimiter) {
     try {
-        build_member_header(header, run.zone, run.settings.path_delimiter);
+        build_member_header(header, zone, path_delimiter);
         return true;
     } catch (const FatalError& e) {
         if (e.kind != Failure::path_too_long) throw;
@@ -43,14 +43,14 @@ bool header_holds_name(const Run& run, MemberHeader& header) {
 
 }  // namespace
 
-bool is_stored_extension(const Run& run, std::string_view name_part) {
+bool is_stored_extension(const Settings& settings, std::string_view name_part) {
     std::size_t dot = name_part.rfind('.');
     if (dot == std::string_view::npos || dot + 1 == name_part.size()) return false;
     std::string_view extension = name_part.substr(dot + 1);
-    bool ignore_case = run.settings.sw(Switch::i) == 0;
+    bool ignore_case = settings.sw(Switch::i) == 0;
     for (std::string_view entry : built_in_store_list)
         if (selects_fully(entry, extension, ignore_case)) return true;
-    for (const std::string& entry : run.settings.store_list)
+    for (const std::string& entry : settings.store_list)
         if (selects_fully(entry, extension, ignore_case)) return true;
     return false;
 }
@@ -71,10 +71,10 @@ std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run) {
                                          archive.shown_directory());
 }
 
-void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
+void plan_freezing(const Settings& settings, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
                    std::uint64_t size) {
     std::string_view name_part = stored_name.substr(name_part_of(stored_name));
-    if (run.settings.sw(Switch::z) == 2 && is_stored_extension(run, name_part)) return;
+    if (settings.sw(Switch::z) == 2 && is_stored_extension(settings, name_part)) return;
     ahead.plan(path, size);
 }
 
@@ -110,7 +110,7 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
     header.time = header_time(file_time, header.level, run.zone);
     header.extension_byte = 0;
     header.original_size = header.packed_size = static_cast<std::uint32_t>(collected.size);
-    if (!header_holds_name(run, header)) return skip(Skip::path_too_long);
+    if (!header_holds_name(header, run.zone, settings.path_delimiter)) return skip(Skip::path_too_long);
     if (!header_holds(file_time, header.level, run.zone) && !run.time_range_noticed) {
         print_message("%s", msg::times_brought_into_range);
         run.time_range_noticed = true;
@@ -123,7 +123,7 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
     run.progress.reset_ticks();
 
     unsigned method = chosen;
-    if (collected.size == 0 || (settings.sw(Switch::z) == 2 && is_stored_extension(run, header.name())))
+    if (collected.size == 0 || (settings.sw(Switch::z) == 2 && is_stored_extension(settings, header.name())))
         method = method_stored;
     if (method == method_stored && ahead != nullptr) ahead->forget(path);
     std::uint16_t crc = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings.h"
 #include "system/files.h"
 
 namespace zok {
@@ -28,10 +29,10 @@ bool freeze_candidate(Run& run, CandidateFile& candidate, std::unique_ptr<Freeze
 // worker or stores every file.
 std::unique_ptr<FreezeAhead> start_freeze_ahead(Run& run);
 // Plans the file for the workers unless its extension says it is stored.
-void plan_freezing(const Run& run, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
+void plan_freezing(const Settings& settings, FreezeAhead& ahead, const std::string& path, std::string_view stored_name,
                    std::uint64_t size);
 
 // The extension of the name is in the built-in or the user's store list.
-bool is_stored_extension(const Run& run, std::string_view name_part);
+bool is_stored_extension(const Settings& settings, std::string_view name_part);
 
 }  // namespace zok

@@ -50,18 +50,13 @@ struct Run {
     int chosen_method = -1;           // the method of every compressed member of the run, once chosen
 };
 
-// Thrown to end the run at once with a status and no message (help text, "N" to a question).
-struct ExitRequest {
-    int status;
-};
-
 // The clean-up after a fatal error: old archive back, temporary archive and a partly
-// extracted file deleted, the message printed. Returns the exit status. `run` is null
+// extracted file deleted, the message printed. Returns the exit status. `state` is null
 // when the error came before the run began (on the command line).
-int finish_after_fatal(Run* run, const FatalError& error);
+ExitStatus finish_after_fatal(RunState* state, const FatalError& error);
 
 // The clean-up after a failure that ends one archive of several read in a run: its message,
-// its streams closed, status 2; the run goes on with the next archive.
-void abandon_archive(Run& run, const FatalError& error);
+// its streams closed, the status fatal; the run goes on with the next archive.
+void abandon_archive(RunState& state, RunStatus& status, const FatalError& error);
 
 }  // namespace zok

@@ -21,8 +21,8 @@ unsigned keep_member(Run& run) {
 }
 
 // The file is compared with its member as the member's header holds the file's time.
-bool replaces(const Run& run, const MemberHeader& member, std::int64_t file_time) {
-    return run.settings.sw(Switch::c) != 0 || member.time < header_time(file_time, member.level, run.zone);
+bool replaces(const Settings& settings, const TimeZone& zone, const MemberHeader& member, std::int64_t file_time) {
+    return settings.sw(Switch::c) != 0 || member.time < header_time(file_time, member.level, zone);
 }
 
 // The files an update compresses, in the order the new archive takes them: the replacements
@@ -30,16 +30,17 @@ bool replaces(const Run& run, const MemberHeader& member, std::int64_t file_time
 void plan_update(Run& run, FreezeAhead& ahead) {
     const std::vector<CandidateFile>& candidates = run.selection.candidates();
     std::vector<bool> matched(candidates.size());
-    walk_members(run, [&](const MemberHeader& header) {
+    walk_members(run.state.replaced_name, run.zone, [&](const MemberHeader& header) {
         const CandidateFile* candidate = run.selection.candidate_named(header);
         if (candidate == nullptr) return;
         matched[static_cast<std::size_t>(candidate - candidates.data())] = true;
-        if (replaces(run, header, candidate->time))
-            plan_freezing(run, ahead, candidate->disk_path, candidate->stored_name(), candidate->collected.size);
+        if (replaces(run.settings, run.zone, header, candidate->time))
+            plan_freezing(run.settings, ahead, candidate->disk_path, candidate->stored_name(),
+                          candidate->collected.size);
     });
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (!matched[i])
-            plan_freezing(run, ahead, candidates[i].disk_path, candidates[i].stored_name(),
+            plan_freezing(run.settings, ahead, candidates[i].disk_path, candidates[i].stored_name(),
                           candidates[i].collected.size);
 }
 
@@ -56,23 +57,24 @@ struct FileOnDisk {
 // freshens the member. Only a file beneath `base` does: a name that is absolute or climbs
 // leaves its member as it is. The member's stored bytes name the file; a name written under
 // DOS is also found as it is shown.
-FileOnDisk file_for_member(const Run& run, const MemberHeader& header, const std::string& base) {
+FileOnDisk file_for_member(const Settings& settings, const TimeZone& zone, const MemberHeader& header,
+                           const std::string& base) {
     FileOnDisk file;
     std::optional<DirEntry> entry;
     for (const std::string* stored : {&header.dos_name, &header.full_name}) {
         if (stored->empty() || *stored != relative_stored_name(*stored)) continue;
-        file.path = disk_path_of(base, *stored, run.settings.sw(Switch::i) == 0);
+        file.path = disk_path_of(base, *stored, settings.sw(Switch::i) == 0);
         file.stored_name = *stored;
         entry = stat_entry(file.path);
         if (entry) break;
     }
-    bool any_attributes = run.settings.sw(Switch::a) != 0;
+    bool any_attributes = settings.sw(Switch::a) != 0;
     if (!entry || (entry->attribute & attr::directory) != 0 ||
         ((entry->attribute & (attr::hidden | attr::system)) != 0 && !any_attributes))
         return file;
     if ((entry->attribute & attr::system) != 0) {
         file.freshening = Freshening::not_regular;
-    } else if (replaces(run, header, entry->mtime)) {
+    } else if (replaces(settings, zone, header, entry->mtime)) {
         file.freshening = Freshening::newer;
         file.version = entry->version();
     }
@@ -91,7 +93,7 @@ void UpdateMembers::before_members(Run& run) {
 unsigned UpdateMembers::member(Run& run, const std::string*) {
     CandidateFile* candidate = run.selection.find_candidate(run.header);
     // A file that cannot be read leaves its member as it was.
-    if (candidate != nullptr && replaces(run, run.header, candidate->time)) {
+    if (candidate != nullptr && replaces(run.settings, run.zone, run.header, candidate->time)) {
         if (freeze_candidate(run, *candidate, ahead_)) return 1;
         return keep_member(run);
     }
@@ -127,18 +129,18 @@ void UpdateMembers::after_archive_complete(Run& run) {
 void FreshenMembers::before_members(Run& run) {
     ahead_ = start_freeze_ahead(run);
     if (ahead_ == nullptr) return;
-    walk_members(run, [&](const MemberHeader& header) {
+    walk_members(run.state.replaced_name, run.zone, [&](const MemberHeader& header) {
         const std::string* base = run.selection.selects_member(header);
         if (base == nullptr) return;
-        FileOnDisk file = file_for_member(run, header, *base);
+        FileOnDisk file = file_for_member(run.settings, run.zone, header, *base);
         if (file.freshening == Freshening::newer)
-            plan_freezing(run, *ahead_, file.path, file.stored_name, file.version.size);
+            plan_freezing(run.settings, *ahead_, file.path, file.stored_name, file.version.size);
     });
 }
 
 unsigned FreshenMembers::member(Run& run, const std::string* match) {
     if (match == nullptr) return keep_member(run);
-    FileOnDisk file = file_for_member(run, run.header, *match);
+    FileOnDisk file = file_for_member(run.settings, run.zone, run.header, *match);
     if (file.freshening == Freshening::not_regular)
         run.progress.skip_item(Skip::not_regular_file, run.header.full_name, run.header.name());
     if (file.freshening != Freshening::newer) return keep_member(run);

@@ -47,12 +47,12 @@ TEST(SkipReason, TextsComeFromTheMessageTableOrTheSystem) {
 
 TEST(RunStatus, HoldsTheWorst) {
     RunStatus status;
-    EXPECT_EQ(status.value(), 0);
+    EXPECT_EQ(status.value(), ExitStatus::done);
     status.raise(ExitStatus::fatal);
     status.raise(ExitStatus::warning);
-    EXPECT_EQ(status.value(), 2);
+    EXPECT_EQ(status.value(), ExitStatus::fatal);
     status.raise(ExitStatus::copy_back_failed);
-    EXPECT_EQ(status.value(), 3);
+    EXPECT_EQ(status.value(), ExitStatus::copy_back_failed);
 }
 
 }  // namespace
