@@ -157,6 +157,31 @@ TEST(Parallel, ExtractingWithOneWorkerAndManyGivesTheSameFiles) {
     }
 }
 
+// Two members with the one target: a worker restores the second for the place planned, which
+// an overwrite keeps and a numbered extension leaves, the new name's mode and all.
+TEST(Parallel, AMemberWhoseTargetAnEarlierOneTookComesOutAsWithOneWorker) {
+    auto source = scratch_directory("parallel_same_target");
+    write_file(source / "in" / "A" / "RUN.EXE", text_of(100000, 7), 700000000);
+    write_file(source / "in" / "B" / "RUN.EXE", text_of(100000, 8), 800000000);
+    ASSERT_EQ(run_zok({.args = {"a", "-r", "-x", "../ARC", "*.*"}, .cwd = source / "in"}).status, 0);
+    fs::remove_all(source / "in");
+    fs::create_directories(source / "out");
+    for (const char* overwrite : {"-m1", "-m2"}) {
+        SCOPED_TRACE(overwrite);
+        auto runs =
+            one_and_many(source, std::string("parallel_same_target") + overwrite, {"e", overwrite, "ARC", "out/"});
+        expect_same(runs);
+        const std::set<std::string> names = names_in(runs.first.dir / "out");
+        EXPECT_EQ(names.size(), overwrite[2] == '1' ? 1u : 2u);
+        for (const std::string& name : names) {
+            const fs::path one = runs.first.dir / "out" / name;
+            const fs::path many = runs.second.dir / "out" / name;
+            EXPECT_TRUE(file_text(many) == file_text(one)) << name;
+            EXPECT_EQ(fs::status(many).permissions(), fs::status(one).permissions()) << name;
+        }
+    }
+}
+
 // A worker that cannot be started (a thread, process or address-space limit) leaves the work
 // to those that could, down to the one thread: the same archive and files, status 0.
 TEST(Parallel, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
