@@ -164,10 +164,10 @@ std::optional<TargetPlace> reach_member_target(Run& run, const std::string& base
 }
 
 // E: a new file beside the target, or the one a worker restored; nothing when the member is
-// skipped. A worker restores a member into the place planned for it, which a member gets
-// when that place is still free or its file is to be replaced; under another name its
-// file has a mode of its own and is restored here. What a worker restored is taken before
-// the line, since a member it could not restore goes the one thread's way, messages and all.
+// skipped. A member planned for a worker opens the place planned for it; the worker's file
+// serves while the target keeps that name (under a numbered extension the file has another
+// mode, so it is restored here). What a worker restored is taken before the line, since a
+// member it could not restore goes the one thread's way, messages and all.
 std::optional<MemberOutput> open_target(Run& run, const std::string& base_directory,
                                         std::unique_ptr<DecodeAhead>& ahead) {
     const MemberHeader& header = run.header;

@@ -41,9 +41,10 @@ struct TargetWalk {
 
 // Walks to the directory of `name` ("a/b/file", or "a/b/" for the directories alone)
 // beneath `base`, making what is missing when `make_missing` is set, else stopping at the
-// first missing directory. It asks nothing and prints nothing. The base directory is taken
-// as the user named it, links and all; beneath it no link is followed: a link, a file or a
-// name the file system refuses on the way stops the walk.
+// first missing directory. It asks nothing and prints nothing; a directory that cannot be
+// made ends the run. The base directory is taken as the user named it, links and all;
+// beneath it no link is followed: a link, a file or a name the file system refuses on the
+// way stops the walk.
 TargetWalk walk_to_target(const std::string& base, const std::string& name, bool make_missing);
 
 // The place of the file `name` beneath `base` when its directory is all there and holds
