@@ -22,6 +22,7 @@ public:
     unsigned Start(std::string_view commandLine) override;
     bool Running() override;
     int ExitStatus() override { return exitStatus_; }
+    std::vector<std::u16string> ConsoleLines() override { return consoleLines_; }
     // A console stays open for a moment after its run, and as long as it is held.
     bool WindowsOpen() const;
     void HoldWindows();
@@ -33,6 +34,7 @@ private:
     QWidget* owner_;
     std::vector<QPointer<ConsoleWindow>> windows_;
     int exitStatus_ = 0;
+    std::vector<std::u16string> consoleLines_;
 };
 
 }  // namespace inskit

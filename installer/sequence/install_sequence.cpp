@@ -12,6 +12,7 @@
 // installation disk and a second run unpacks its archives.
 #include "install_sequence.h"
 
+#include "archiver_reasons.h"
 #include "files.h"
 #include "install_texts.h"
 #include "utf16.h"
@@ -140,9 +141,12 @@ std::u16string InstallSequence::StartErrorOf(unsigned result) {
 bool InstallSequence::WaitForFile(std::string_view marker) {
     CommandBuffer = TargetDir + std::string(marker);
     while (services_.archiver.Running()) services_.system.Yield();
-    if (const int status = services_.archiver.ExitStatus(); status > kArchiverWarning) {
+    // Any status but 0 means files the package needs were not written, or not
+    // replaced; a question answered N is the user's choice and ends with 0.
+    if (const int status = services_.archiver.ExitStatus(); status != 0) {
         Fail(std::u16string(kArchiverFailed) + Utf16Of(std::to_string(status)) + std::u16string(kArchiverFailedMiddle) +
-             archives_ + std::u16string(severalArchives_ ? kArchiversFailedSuffix : kArchiverFailedSuffix));
+             archives_ + std::u16string(severalArchives_ ? kArchiversFailedSuffix : kArchiverFailedSuffix) +
+             ReasonsOfTheRun());
         return false;
     }
     if (!FileReady(CommandBuffer)) {
@@ -150,6 +154,18 @@ bool InstallSequence::WaitForFile(std::string_view marker) {
         return false;
     }
     return true;
+}
+
+// The archiver's own lines, below the sentence, so the box says what happened.
+std::u16string InstallSequence::ReasonsOfTheRun() {
+    const std::vector<std::u16string> reasons = ArchiverReasons(services_.archiver.ConsoleLines());
+    std::u16string text;
+    for (std::size_t i = 0; i < reasons.size() && i < kShownArchiverReasons; ++i)
+        text += (i == 0 ? u"\n\n" : u"\n") + reasons[i];
+    if (reasons.size() > kShownArchiverReasons)
+        text += u"\n" + std::u16string(kMoreReasons) + Utf16Of(std::to_string(reasons.size() - kShownArchiverReasons)) +
+                std::u16string(kMoreReasonsSuffix);
+    return text;
 }
 
 void InstallSequence::Fail(std::u16string_view text) {

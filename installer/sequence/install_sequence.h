@@ -35,6 +35,7 @@ private:
     void OpenFile(const AccompanyingFile& file);
     // "code: words." for a start that failed with WinExec's code.
     static std::u16string StartErrorOf(unsigned result);
+    std::u16string ReasonsOfTheRun();
     void NameArchives(const std::string& sourceDir, std::string_view pattern);
     void Fail(std::u16string_view text);
     void SetWaitCursor();

@@ -52,12 +52,15 @@ inline constexpr StartErrorText kStartErrorTexts[] = {
 inline constexpr std::u16string_view kUnknownStartError = u"unbekannter Fehler";
 inline constexpr std::u16string_view kMarkerMissing = u"ZOK ist beendet, aber ";
 inline constexpr std::u16string_view kMarkerMissingSuffix = u" fehlt!";
-// The archiver's statuses up to this one leave every file it could unpack.
-inline constexpr int kArchiverWarning = 1;
 inline constexpr std::u16string_view kArchiverFailed = u"ZOK ist mit Status ";
 inline constexpr std::u16string_view kArchiverFailedMiddle = u" beendet: ";
 inline constexpr std::u16string_view kArchiverFailedSuffix = u" wurde nicht vollständig ausgepackt!";
 inline constexpr std::u16string_view kArchiversFailedSuffix = u" wurden nicht vollständig ausgepackt!";
+// Below the box's sentence, the archiver's own lines that say why: the first
+// ones, and how many more there were.
+inline constexpr std::size_t kShownArchiverReasons = 10;
+inline constexpr std::u16string_view kMoreReasons = u"… und ";
+inline constexpr std::u16string_view kMoreReasonsSuffix = u" weitere";
 // "A, B und C aus DIR"
 inline constexpr std::u16string_view kArchiveListSeparator = u", ";
 inline constexpr std::u16string_view kArchiveListLast = u" und ";

@@ -201,7 +201,9 @@ protected:
 
     // A small file system of its own on `dir`, seen only by the installer and
     // what it starts; without the right to mount one, nothing.
-    static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options) {
+    // With `seed`, its files are copied in first.
+    static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options,
+                                                const std::optional<fs::path>& seed = std::nullopt) {
         QStringList wrapper{"unshare"};
         if (geteuid() != 0)
             wrapper << "--user"
@@ -214,10 +216,28 @@ protected:
         if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             return std::nullopt;
         fs::create_directories(dir);
-        return wrapper << "sh"
-                       << "-c"
-                       << "mount -t tmpfs -o \"$1\" j8 \"$2\" && exec \"$3\""
-                       << "sh" << options << QString::fromStdString(dir.string());
+        wrapper << "sh"
+                << "-c";
+        if (!seed)
+            return wrapper << "mount -t tmpfs -o \"$1\" j8 \"$2\" && exec \"$3\""
+                           << "sh" << options << QString::fromStdString(dir.string());
+        return wrapper << "mount -t tmpfs -o \"$1\" j8 \"$2\" && cp -a \"$3\"/. \"$2\" && exec \"$4\""
+                       << "sh" << options << QString::fromStdString(dir.string())
+                       << QString::fromStdString(seed->string());
+    }
+
+    // The files of an earlier installation, each older than the package's: every
+    // one is asked about. How many there are.
+    int OlderInstallationIn(const fs::path& dir) const {
+        fs::create_directories(dir);
+        int older = 0;
+        for (const auto& [name, file] : PackageFiles()) {
+            if (name == "COMMDLG.DLL") continue;  // the earlier installation deleted it
+            std::ofstream(dir / name) << "older";
+            fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+            ++older;
+        }
+        return older;
     }
 
     QProcess inskit_;
@@ -296,8 +316,9 @@ TEST_F(Acceptance, ParentDirectoryMissingIsReported) {
 }
 
 // Room for every file of the package but the alarm clock, in whole pages.
+constexpr std::size_t kPage = 4096;
+
 std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& package) {
-    constexpr std::size_t kPage = 4096;
     std::size_t room = 4 * kPage;
     for (const auto& [name, file] : package)
         if (name != "ALRM.EXE") room += (fs::file_size(file) + kPage - 1) / kPage * kPage;
@@ -306,18 +327,24 @@ std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& pa
 
 // A read-only directory fails the first run (the archiver cannot create a file:
 // status 2); a file system too small for the package fills up before the alarm
-// clock is unpacked (a warning: the run goes on, without the file).
+// clock is unpacked (the run goes on without the file: status 1). Each box gives
+// the archiver's reason from its console.
 TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
     const struct {
         const char* name;
         QString options;
-        QString box;
+        QStringList boxes;
     } mounts[] = {
-        {"read-only", QStringLiteral("ro,size=1m"),
-         "inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
-             QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"},
-        {"full", QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
-         QStringLiteral("inskit: Fehler: ZOK ist beendet, aber ALRM.EXE fehlt!")},
+        {"read-only",
+         QStringLiteral("ro,size=1m"),
+         {"inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+              QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!",
+          "inskit:   Can't create file : 'bestell.txt'"}},
+        {"full",
+         QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
+         {"inskit: Fehler: ZOK ist mit Status 1 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+              QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!",
+          "inskit:   Skipped ALRM.EXE : disk full"}},
     };
     for (const auto& mount : mounts) {
         SCOPED_TRACE(mount.name);
@@ -328,7 +355,52 @@ TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
         Start(*wrapper);
         EnterDirectory(dir);
         Answer(Await(QStringLiteral("Fehler"), QStringLiteral("target-") + mount.name), {"Return"});
-        ExpectEnd({mount.box});
+        ExpectEnd(mount.boxes);
+    }
+}
+
+// Over an older installation, an old file the archiver may not replace (it is
+// read-only), or a disk that fills while the new files are written: the run
+// ends with status 1 and the old file in place, and the installation ends in
+// the box with the archiver's reason, without the preset or closing dialog.
+TEST_F(Acceptance, ReinstallThatCannotReplaceAFileEndsInTheFailureBox) {
+    const QString failed = "inskit: Fehler: ZOK ist mit Status 1 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+                           QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!";
+    const struct {
+        const char* name;
+        const char* keptOld;
+        QStringList boxes;
+    } reinstalls[] = {
+        {"read-only", "J8W.EXE", {failed, "inskit:   Skipped J8W.EXE : Read only!"}},
+        {"full", "ALRM.EXE", {failed, "inskit:   Skipped ALRM.EXE : disk full"}},
+    };
+    for (const auto& reinstall : reinstalls) {
+        SCOPED_TRACE(reinstall.name);
+        InsertDisk("single");
+        const fs::path dir = root_ / reinstall.name;
+        int questions = 0;
+        if (std::string_view(reinstall.name) == "read-only") {
+            questions = OlderInstallationIn(dir);
+            fs::permissions(dir / reinstall.keptOld, fs::perms::owner_read | fs::perms::group_read);
+            Start();
+        } else {
+            // The old files are copied onto the small file system as it is mounted;
+            // room for the new files but the alarm clock while the old ones go.
+            const fs::path older = root_ / "older";
+            questions = OlderInstallationIn(older);
+            const std::size_t room = RoomForAllButTheAlarmClock(PackageFiles()) + questions * kPage;
+            const auto wrapper = MountedOn(dir, QStringLiteral("size=%1").arg(room), older);
+            if (!wrapper) GTEST_SKIP() << "no right to mount a file system of our own (unshare --mount)";
+            Start(*wrapper);
+        }
+        EnterDirectory(dir);
+        EXPECT_EQ(AnswerEveryQuestion(XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"))), questions);
+        Answer(Await(QStringLiteral("Fehler"), QStringLiteral("reinstall-") + reinstall.name), {"Return"});
+        ExpectEnd(reinstall.boxes);
+        if (std::string_view(reinstall.name) == "read-only") {
+            EXPECT_EQ(ReadWhole(dir / reinstall.keptOld), "older");
+            EXPECT_FALSE(fs::exists(dir / "G_Kal.GK3"));
+        }
     }
 }
 
@@ -410,14 +482,7 @@ TEST_F(Acceptance, CloseButtonsCancel) {
 // the installation goes on only once the archiver has ended.
 TEST_F(Acceptance, InstallsOverAnOlderInstallationAskingInFront) {
     InsertDisk("single");
-    fs::create_directories(target());
-    int older = 0;
-    for (const auto& [name, file] : PackageFiles()) {
-        if (name == "COMMDLG.DLL") continue;  // the earlier installation deleted it
-        std::ofstream(target() / name) << "older";
-        fs::last_write_time(target() / name, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
-        ++older;
-    }
+    const int older = OlderInstallationIn(target());
     Start();
     EnterDirectory(target());
     EXPECT_EQ(AnswerEveryQuestion(XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"))), older);
@@ -445,7 +510,8 @@ TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {
     EnterDirectory(target());
     Answer(Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed")), {"Return"});
     ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
-               QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"});
+                   QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!",
+               "inskit:   Skipped J8FEED.EXE : Broken archive."});
     EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
 }
 

@@ -77,7 +77,9 @@ const BoxCase kBoxes[] = {
     {"archiver-failed",
      std::u16string(kArchiverFailed) + u"2" + std::u16string(kArchiverFailedMiddle) + u"DOKU!.LZH" +
          std::u16string(kArchiveListSeparator) + u"PROGRAMM.LZH" + std::u16string(kArchiveListLast) + u"WECKER.LZH" +
-         std::u16string(kArchivesFrom) + kDisk + std::u16string(kArchiversFailedSuffix),
+         std::u16string(kArchivesFrom) + kDisk + std::u16string(kArchiversFailedSuffix) +
+         u"\n\nSkipped J8W.EXE : Read only!\nSkipped J8FEED.EXE : disk full\nCan't create file : 'bestell.txt'\n" +
+         std::u16string(kMoreReasons) + u"7" + std::u16string(kMoreReasonsSuffix),
      std::nullopt, kFailureStyle},
     {"cannot-open", kProgramDir + u"/HANDBUCH.WRI" + std::u16string(kCannotOpen) + u"2: Datei nicht gefunden.",
      std::nullopt, kFailureStyle},

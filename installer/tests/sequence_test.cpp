@@ -5,6 +5,8 @@
 #include "sequence/install_sequence.h"
 #include "sequence/utf16.h"
 
+#include <desktop/ansi.h>
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -55,6 +57,7 @@ public:
     std::vector<std::function<void()>> extractions;
     int pollsWhileRunning = 0;
     int status = 0;
+    std::vector<std::u16string> consoleLines;
     std::vector<std::string> commandLines;
     std::vector<fs::path> directories;
 
@@ -68,6 +71,7 @@ public:
     }
     bool Running() override { return pollsWhileRunning-- > 0; }
     int ExitStatus() override { return status; }
+    std::vector<std::u16string> ConsoleLines() override { return consoleLines; }
 };
 
 class RecordingStarter final : public desktop::ProgramStarter {
@@ -392,42 +396,59 @@ TEST_F(Installation, WaitLastsUntilTheArchiverEndedThoughTheFilesAreThere) {
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
-// A warning leaves the files unpacked; a failure (a damaged archive, say) is
-// reported with the status and the archive files the run was given, and the
-// installation stops there.
-TEST_F(Installation, ArchiverStatusAboveWarningIsReportedAndEndsTheInstallation) {
-    archiver_.status = 1;
-    Run();
-    EXPECT_TRUE(dialogs_.lastShown);
-
+// Any status but 0 is reported with the status, the archive files the run was
+// given and the archiver's own reasons from its console, and the installation
+// stops there: a file skipped for a failure (1) as a damaged archive (2).
+TEST_F(Installation, ArchiverStatusOtherThanZeroIsReportedAndEndsTheInstallation) {
     const std::u16string d = Utf16Of(disk().string());
     const struct {
+        int status;
         std::vector<std::string> alsoOnTheDisk;
         std::u16string archives;
-    } disks[] = {
-        {{}, u"DOKU!.LZH aus " + d + u" wurde"},
+    } runs[] = {
+        {1, {}, u"DOKU!.LZH aus " + d + u" wurde"},
         // The archiver's `*` stops at a dot, and a directory is no archive.
-        {{"PROGRAMM.LZH", "wecker.lzh", "ALT.LZH.BAK", "v1.2.LZH", "LIESMICH.TXT", "ORDNER.LZH/"},
+        {2,
+         {"PROGRAMM.LZH", "wecker.lzh", "ALT.LZH.BAK", "v1.2.LZH", "LIESMICH.TXT", "ORDNER.LZH/"},
          u"DOKU!.LZH, PROGRAMM.LZH und wecker.lzh aus " + d + u" wurden"},
     };
-    for (const auto& disk : disks) {
-        for (const std::string& name : disk.alsoOnTheDisk) {
+    archiver_.consoleLines = {u"Extracting from archive : DOKU!.LZH", u"Skipped  J8W.EXE      : Read only!",
+                              u"Can't create file : 'bestell.txt'"};
+    for (const auto& run : runs) {
+        for (const std::string& name : run.alsoOnTheDisk) {
             if (name.ends_with('/'))
-                fs::create_directory(this->disk() / name);
+                fs::create_directory(disk() / name);
             else
-                WriteFile(this->disk() / name, "more");
+                WriteFile(disk() / name, "more");
         }
         dialogs_.lastShown = false;
         boxes_.shown.clear();
         system_.beeps = 0;
-        archiver_.status = 2;
+        archiver_.status = run.status;
         Run();
-        EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"ZOK ist mit Status 2 beendet: " + disk.archives +
-                                                            u" nicht vollständig ausgepackt!",
+        EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"ZOK ist mit Status " + Utf16Of(std::to_string(run.status)) +
+                                                            u" beendet: " + run.archives +
+                                                            u" nicht vollständig ausgepackt!\n\n"
+                                                            u"Skipped J8W.EXE : Read only!\n"
+                                                            u"Can't create file : 'bestell.txt'",
                                                         std::nullopt, 0x2010}}));
         EXPECT_EQ(system_.beeps, 1);
+        EXPECT_FALSE(dialogs_.presetShownWith);
         EXPECT_FALSE(dialogs_.lastShown);
     }
+}
+
+// A disk that fills skips every file after it: the box shows the first reasons
+// and says how many more there were.
+TEST_F(Installation, ManyReasonsAreShownUpToTheirLimit) {
+    archiver_.status = 1;
+    for (int i = 0; i < 13; ++i)
+        archiver_.consoleLines.push_back(u"Skipped  F" + Utf16Of(std::to_string(i)) + u".EXE : disk full");
+    Run();
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    const std::u16string& text = boxes_.shown.front().text;
+    EXPECT_TRUE(text.ends_with(u"\nSkipped F9.EXE : disk full\n… und 3 weitere")) << desktop::ToUtf8(text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), 2 + 10);
 }
 
 // A run given no archive at all names what it was given.
