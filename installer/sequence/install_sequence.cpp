@@ -34,10 +34,9 @@ void InstallSequence::RunInstallation() {
     if (!TargetDir.ends_with('/')) TargetDir += '/';
     TargetDir += kProgramDirName;
 
-    if (!services_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize)) return;
-    if (TargetDir.ends_with('/')) TargetDir.pop_back();
+    if (!AskForTargetDir()) return;
 
-    if (!FileExists(TargetDir) && !MakeDirectory(TargetDir)) {
+    if (!FileExists(TargetDir) && !MakeDirectories(TargetDir)) {
         Fail(kCannotCreateDirectory);
         return;
     }
@@ -90,6 +89,20 @@ void InstallSequence::RunInstallation() {
     if (version >= kWindows310) DeleteQuietly(TargetDir + std::string(kCommonDialogs));
 
     services_.dialogs.ShowLast();
+}
+
+// A relative name would be taken from wherever the installer runs, the disk
+// itself: it is refused, and the dialog comes again with the text as typed.
+bool InstallSequence::AskForTargetDir() {
+    for (;;) {
+        if (!services_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize))
+            return false;
+        if (TargetDir.starts_with('/')) break;
+        services_.boxes.Show(u"„" + Utf16Of(TargetDir) + u"“" + std::u16string(kNotAWholePath), std::nullopt,
+                             kNotAWholePathStyle);
+    }
+    if (TargetDir.ends_with('/')) TargetDir.pop_back();
+    return true;
 }
 
 int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view caption, const std::string& probe) {

@@ -29,6 +29,7 @@ public:
     void RunInstallation();
 
 private:
+    bool AskForTargetDir();
     int AskForDisk(std::u16string_view prompt, std::u16string_view caption, const std::string& probe);
     bool StartArchiver(const std::string& sourceDir, std::string_view run, std::string_view archives);
     bool WaitForFile(std::string_view marker);

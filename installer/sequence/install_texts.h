@@ -14,6 +14,11 @@ inline constexpr std::u16string_view kDirectoryCaption = u"Programmverzeichnis";
 inline constexpr std::u16string_view kDirectoryPrompt = u"Bitte das &Programmverzeichnis eingeben:";
 
 inline constexpr std::u16string_view kCannotCreateDirectory = u"Verzeichnis kann nicht erzeugt werden!";
+// A directory typed without its whole path is refused, and asked for again: "„TEXT“" before it.
+inline constexpr std::u16string_view kNotAWholePath =
+    u" ist kein vollständiger Pfad! Bitte das Programmverzeichnis mit dem ganzen Pfad angeben, beginnend mit /.";
+// MB_ICONEXCLAMATION: the user can put it right.
+inline constexpr unsigned kNotAWholePathStyle = 0x30;
 // MB_TASKMODAL | MB_ICONHAND, also for the installer's own failure messages.
 inline constexpr unsigned kFailureStyle = 0x2010;
 

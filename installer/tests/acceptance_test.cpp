@@ -306,13 +306,50 @@ TEST_F(Acceptance, ArchiverMissingFromTheDiskIsReportedWithItsReason) {
     ExpectEnd({"inskit: Fehler: ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."});
 }
 
-TEST_F(Acceptance, ParentDirectoryMissingIsReported) {
+// A directory beneath a plain file cannot be made: the box, and the installer ends.
+TEST_F(Acceptance, DirectoryThatCannotBeMadeIsReported) {
     InsertDisk("single");
+    std::ofstream(root_ / "eine Datei") << "kein Verzeichnis";
     Start();
-    EnterDirectory(root_ / "nicht da" / "TERMINE");
+    EnterDirectory(root_ / "eine Datei" / "TERMINE");
     Answer(AwaitModal(QStringLiteral("Fehler"), QStringLiteral("directory-not-created")), {"Return"});
     ExpectEnd({"inskit: Fehler: Verzeichnis kann nicht erzeugt werden!"});
-    EXPECT_FALSE(fs::exists(root_ / "nicht da"));
+    EXPECT_EQ(ReadWhole(root_ / "eine Datei"), "kein Verzeichnis");
+}
+
+// A fresh account: the data directory and its parents do not exist yet. The
+// proposal, taken with keys alone, is made with every parent, and the package
+// and its menu group land there.
+TEST_F(Acceptance, FreshAccountInstallsIntoADataDirectoryNotYetMade) {
+    const fs::path data = root_ / "j8-try" / "neues Konto" / ".local" / "share";
+    Set("XDG_DATA_HOME", data.string());
+    InsertDisk("single");
+    Start();
+    const QString directory = Await(QStringLiteral("Programmverzeichnis"), {});
+    XDesktop::Keys(directory, {"End"});
+    Answer(directory, {"Return"});
+    ChooseAustria();
+    CloseLastDialog();
+    ExpectEnd({});
+    EXPECT_TRUE(fs::exists(data / "TERMINE" / "ALRM.EXE"));
+    EXPECT_EQ(ReadWhole(data / "TERMINE" / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / "G_AKAL.GK3"));
+    EXPECT_TRUE(fs::exists(data / "applications" / "j8-J8-Wecker.desktop"));
+}
+
+// A name without its whole path is refused in words; the dialog comes again
+// with it, and nothing is unpacked anywhere meanwhile.
+TEST_F(Acceptance, RelativeTargetIsRefusedInWords) {
+    InsertDisk("single");
+    Start();
+    EnterDirectory("Termine2");
+    Answer(AwaitModal(QStringLiteral("Fehler"), QStringLiteral("relative-target")), {"Return"});
+    const QString again = AwaitModal(QStringLiteral("Programmverzeichnis"), {});
+    Answer(again, {"Escape"});
+    ExpectEnd(
+        {"inskit: Fehler: „Termine2“ ist kein vollständiger Pfad! Bitte das Programmverzeichnis mit dem "
+         "ganzen Pfad angeben, beginnend mit /."});
+    EXPECT_FALSE(fs::exists(drive() / "Termine2"));
+    EXPECT_FALSE(fs::exists(drive() / "VIVIZE3.EXE"));
 }
 
 // Room for every file of the package but the alarm clock, in whole pages.

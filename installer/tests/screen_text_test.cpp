@@ -64,6 +64,8 @@ const std::u16string kProgramDir = u"/home/anna_berg/Daten mit Blank/Übersicht/
 // Every box of the installer, with paths as long as a user's make them.
 const BoxCase kBoxes[] = {
     {"directory-not-created", std::u16string(kCannotCreateDirectory), std::nullopt, kFailureStyle},
+    {"not-a-whole-path", u"„Daten mit Blank/Übersicht/TERMINE“" + std::u16string(kNotAWholePath), std::nullopt,
+     kNotAWholePathStyle},
     {"program-disk", std::u16string(kProgramDiskPrompt) + kDisk + std::u16string(kInsertSuffix),
      std::u16string(kProgramDiskCaption), kDiskPromptStyle},
     {"install-disk", std::u16string(kInstallDiskPrompt) + kDisk + std::u16string(kInsertSuffix),

@@ -7,6 +7,7 @@
 
 #include <desktop/ansi.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,12 +21,12 @@ namespace fs = std::filesystem;
 
 class ScriptedDialogs final : public InstallDialogs {
 public:
-    std::optional<std::string> directoryAnswer;  // nothing: keep the proposal
+    std::deque<std::string> directoryAnswers;  // one per time asked; used up: keep the proposal
     bool directoryOk = true;
     PresetChoice presetAnswer = {1, 0, 0};
     bool presetOk = true;
 
-    std::string proposal;
+    std::vector<std::string> proposals;
     std::size_t bufferSize = 0;
     std::u16string caption;
     std::u16string prompt;
@@ -35,9 +36,12 @@ public:
     bool InputDirectory(std::u16string_view c, std::u16string_view p, std::string& buffer, std::size_t size) override {
         caption = c;
         prompt = p;
-        proposal = buffer;
+        proposals.push_back(buffer);
         bufferSize = size;
-        if (directoryAnswer) buffer = *directoryAnswer;
+        if (!directoryAnswers.empty()) {
+            buffer = directoryAnswers.front();
+            directoryAnswers.pop_front();
+        }
         return directoryOk;
     }
     bool ChoosePreset(PresetChoice& choice) override {
@@ -154,7 +158,7 @@ TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory) 
     Run();
     EXPECT_EQ(dialogs_.caption, u"Programmverzeichnis");
     EXPECT_EQ(dialogs_.prompt, u"Bitte das &Programmverzeichnis eingeben:");
-    EXPECT_EQ(dialogs_.proposal, target().string());
+    EXPECT_EQ(dialogs_.proposals, std::vector<std::string>{target().string()});
     EXPECT_EQ(dialogs_.bufferSize, 256u);
     EXPECT_TRUE(fs::is_directory(target()));
 
@@ -177,7 +181,7 @@ TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory) 
 
 TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash) {
     const fs::path typed = root_ / "Kalender";
-    dialogs_.directoryAnswer = typed.string() + "/";
+    dialogs_.directoryAnswers = {typed.string() + "/"};
     Run();
     EXPECT_TRUE(fs::is_directory(typed));
     EXPECT_EQ(archiver_.directories, std::vector<fs::path>{typed});
@@ -186,13 +190,50 @@ TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash) {
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
-TEST_F(Installation, MissingParentCannotBeCreated) {
-    dialogs_.directoryAnswer = (root_ / "nope" / "TERMINE").string();
+// A fresh account has no data directory yet: every missing parent is made.
+TEST_F(Installation, MissingParentsAreMade) {
+    const fs::path typed = root_ / "neu" / "Konto" / ".local" / "share" / "TERMINE";
+    dialogs_.directoryAnswers = {typed.string()};
     Run();
-    EXPECT_EQ(system_.beeps, 1);
-    EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"Verzeichnis kann nicht erzeugt werden!", std::nullopt, 0x2010}}));
-    EXPECT_TRUE(archiver_.commandLines.empty());
-    EXPECT_FALSE(fs::exists(root_ / "nope"));
+    EXPECT_TRUE(fs::is_directory(typed));
+    EXPECT_EQ(archiver_.directories, std::vector<fs::path>{typed});
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
+// A path that cannot be made gets the box and ends the installer; the parents
+// made on the way go again.
+TEST_F(Installation, DirectoryThatCannotBeMadeIsReportedAndLeavesNothing) {
+    WriteFile(root_ / "eine Datei", "");
+    for (const fs::path& typed :
+         {root_ / "eine Datei" / "TERMINE", root_ / "neu" / std::string(300, 'x') / "TERMINE"}) {
+        SCOPED_TRACE(typed.string());
+        boxes_.shown.clear();
+        system_.beeps = 0;
+        dialogs_.directoryAnswers = {typed.string()};
+        Run();
+        EXPECT_EQ(system_.beeps, 1);
+        EXPECT_EQ(boxes_.shown,
+                  (std::vector<ShownBox>{{u"Verzeichnis kann nicht erzeugt werden!", std::nullopt, 0x2010}}));
+        EXPECT_TRUE(archiver_.commandLines.empty());
+        EXPECT_TRUE(fs::is_regular_file(root_ / "eine Datei"));
+        EXPECT_FALSE(fs::exists(root_ / "neu"));
+    }
+}
+
+// A name without its whole path would be taken from the current directory: it
+// is refused in words, and the dialog comes again with what was typed.
+TEST_F(Installation, RelativeDirectoryIsRefusedAndAskedForAgain) {
+    dialogs_.directoryAnswers = {"Termine2", "", target().string()};
+    Run();
+    EXPECT_EQ(dialogs_.proposals, (std::vector<std::string>{target().string(), "Termine2", ""}));
+    const std::u16string rest =
+        u" ist kein vollständiger Pfad! Bitte das Programmverzeichnis mit dem ganzen Pfad angeben, beginnend mit /.";
+    std::vector<ShownBox> expected = {{u"„Termine2“" + rest, std::nullopt, 0x30}, {u"„“" + rest, std::nullopt, 0x30}};
+    for (const ShownBox& box : NoProgramManager()) expected.push_back(box);
+    EXPECT_EQ(boxes_.shown, expected);
+    EXPECT_EQ(archiver_.directories, std::vector<fs::path>{target()});
+    EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "Termine2"));
+    EXPECT_TRUE(dialogs_.lastShown);
 }
 
 TEST_F(Installation, ExistingDirectoryIsUsedSilently) {
