@@ -94,6 +94,18 @@ protected:
         Answer(id, {"alt+t", "Return"});
     }
 
+    // The whole installation with the proposed directory as it stands; the first
+    // key may come before the dialog is active.
+    void InstallIntoTheProposal() {
+        Start();
+        const QString directory = Await(QStringLiteral("Programmverzeichnis"), {});
+        XDesktop::Keys(directory, {"End"});
+        Answer(directory, {"Return"});
+        ChooseAustria();
+        CloseLastDialog();
+        ExpectEnd({});
+    }
+
     void CloseLastDialog() {
         Answer(AwaitModal(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"});
     }
@@ -324,13 +336,7 @@ TEST_F(Acceptance, FreshAccountInstallsIntoADataDirectoryNotYetMade) {
     const fs::path data = root_ / "j8-try" / "neues Konto" / ".local" / "share";
     Set("XDG_DATA_HOME", data.string());
     InsertDisk("single");
-    Start();
-    const QString directory = Await(QStringLiteral("Programmverzeichnis"), {});
-    XDesktop::Keys(directory, {"End"});
-    Answer(directory, {"Return"});
-    ChooseAustria();
-    CloseLastDialog();
-    ExpectEnd({});
+    InstallIntoTheProposal();
     EXPECT_TRUE(fs::exists(data / "TERMINE" / "ALRM.EXE"));
     EXPECT_EQ(ReadWhole(data / "TERMINE" / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / "G_AKAL.GK3"));
     EXPECT_TRUE(fs::exists(data / "applications" / "j8-J8-Wecker.desktop"));
@@ -564,14 +570,7 @@ TEST_F(Acceptance, DataDirectoryWithBlanksAndUmlautsTakesGroupAndTexts) {
     Set("XDG_CONFIG_DIRS", configDirs.string());
     Set("XDG_DATA_DIRS", (root_ / "no system data").string());
     InsertDisk("single");
-    Start();
-    // The proposal as it stands; the first key may come before the dialog is active.
-    const QString directory = Await(QStringLiteral("Programmverzeichnis"), {});
-    XDesktop::Keys(directory, {"End"});
-    Answer(directory, {"Return"});
-    ChooseAustria();
-    CloseLastDialog();
-    ExpectEnd({});
+    InstallIntoTheProposal();
     const fs::path program = data / "TERMINE";
     EXPECT_TRUE(fs::exists(program / "ALRM.EXE"));
     for (const char* entry : {"j8-J8-J8.desktop", "j8-J8-Wecker.desktop"})
