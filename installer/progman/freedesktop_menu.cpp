@@ -221,6 +221,8 @@ bool FreedesktopMenu::AddItem(const std::string& group, const std::string& comma
         entry.windowClass = known->windowClass;
     }
     const std::string groupFile = GroupFileName(group);
+    // A program without an image of its own shows the package's, its group's icon.
+    if (!entry.icon) entry.icon = groupFile;
     const std::string itemFile = groupFile + "-" + FileNamePart(entry.name) + ".desktop";
     std::vector<std::string>& entries = found->second;
     if (std::find(entries.begin(), entries.end(), itemFile) == entries.end()) entries.push_back(itemFile);
