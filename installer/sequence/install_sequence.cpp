@@ -136,12 +136,25 @@ void InstallSequence::NameArchives(const std::string& sourceDir, std::string_vie
 }
 
 // The opener is started detached and never waited for; what is known before
-// it runs (the file is missing, the opener cannot start) is reported.
+// it runs (the file is missing, the opener cannot start) is reported. An
+// opener that is not there is said once, and not tried again.
 void InstallSequence::OpenFile(const AccompanyingFile& file) {
     const std::string path = TargetDir + std::string(file.file);
-    const unsigned result =
-        FileExists(path) ? services_.starter.Start(std::string(file.viewer) + path) : desktop::kStartFileNotFound;
-    if (result < 32) Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(result));
+    if (!FileExists(path)) {
+        Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(desktop::kStartFileNotFound));
+        return;
+    }
+    const std::string commandLine = std::string(file.viewer) + path;
+    const std::string opener = desktop::ResolveCommand(commandLine).program;
+    if (missingOpeners_.contains(opener)) return;
+    const unsigned result = services_.starter.Start(commandLine);
+    if (result == desktop::kStartFileNotFound) {
+        missingOpeners_.insert(opener);
+        Fail(std::u16string(kOpenerMissing) + Utf16Of(opener) + std::u16string(kOpenerMissingMiddle) +
+             Utf16Of(TargetDir) + std::u16string(kOpenerMissingSuffix));
+    } else if (result < 32) {
+        Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(result));
+    }
 }
 
 std::u16string InstallSequence::StartErrorOf(unsigned result) {

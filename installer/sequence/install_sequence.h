@@ -8,6 +8,7 @@
 
 #include <desktop/message_box.h>
 #include <desktop/program_start.h>
+#include <set>
 #include <string>
 
 namespace inskit {
@@ -50,6 +51,8 @@ private:
     // The archives of the latest run in words, for the box that reports its failure.
     std::u16string archives_;
     bool severalArchives_ = false;
+    // Openers that were not found: the other texts are not tried with them.
+    std::set<std::string> missingOpeners_;
 };
 
 }  // namespace inskit

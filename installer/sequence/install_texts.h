@@ -39,10 +39,14 @@ inline constexpr std::string_view kFirstMarker = "/VIVIZE3.EXE";
 inline constexpr std::string_view kSecondMarker = "/ALRM.EXE";
 
 // What the installer adds of its own: a failed start of the archiver, an
-// archiver that failed, one that ended without leaving the file waited for, and
-// an accompanying file that cannot be opened.
+// archiver that failed, one that ended without leaving the file waited for, an
+// accompanying file that cannot be opened, and a missing opener.
 inline constexpr std::u16string_view kArchiverNotStarted = u"ZOK kann nicht gestartet werden! Fehler ";
 inline constexpr std::u16string_view kCannotOpen = u" kann nicht geöffnet werden! Fehler ";
+// The program that opens the texts is not there: said once, with where the texts are.
+inline constexpr std::u16string_view kOpenerMissing = u"Die Texte zu J8 können nicht geöffnet werden: das Programm „";
+inline constexpr std::u16string_view kOpenerMissingMiddle = u"“ fehlt! Sie liegen in ";
+inline constexpr std::u16string_view kOpenerMissingSuffix = u".";
 // WinExec's codes in words; the box shows "code: words."
 struct StartErrorText {
     unsigned code;

@@ -318,6 +318,29 @@ TEST_F(Acceptance, ArchiverMissingFromTheDiskIsReportedWithItsReason) {
     ExpectEnd({"inskit: Fehler: ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."});
 }
 
+// Without xdg-open on the installer's PATH, one box says that the opener is
+// missing and where the texts are, and the installation still ends as it should.
+TEST_F(Acceptance, OpenerMissingFromThePathIsReportedAsMissing) {
+    InsertDisk("single");
+    const fs::path noOpener = root_ / "no opener";
+    fs::create_directories(noOpener);
+    // For the installer alone: the test's own tools keep theirs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), QString::fromStdString(noOpener.string()));
+    inskit_.setProcessEnvironment(environment);
+    Start();
+    EnterDirectory(target());
+    ChooseAustria();
+    Answer(AwaitModal(QStringLiteral("Fehler"), QStringLiteral("opener-missing")), {"Return"});
+    CloseLastDialog();
+    ExpectEnd(
+        {"inskit: Fehler: Die Texte zu J8 können nicht geöffnet werden: das Programm „xdg-open“ fehlt! Sie "
+         "liegen in " +
+         QString::fromStdString(target().string()) + "."});
+    EXPECT_FALSE(fs::exists(root_ / "opened"));
+    EXPECT_TRUE(fs::exists(target() / "bestell.txt"));
+}
+
 // A directory beneath a plain file cannot be made: the box, and the installer ends.
 TEST_F(Acceptance, DirectoryThatCannotBeMadeIsReported) {
     InsertDisk("single");

@@ -215,14 +215,16 @@ TEST_F(FreedesktopMenuTest, GroupLandsWhereTheBaseDirectoriesSayWhateverTheirPat
     unsetenv("XDG_DATA_DIRS");
 }
 
-// A data directory that cannot be written to is said, once, in a box.
+// A data directory that cannot be written to is said, once, in a box, with the
+// system's reason in German words as the rest.
 TEST_F(FreedesktopMenuTest, UnwritableDataDirectoryIsReported) {
     const fs::path blocked = root_ / "blocked";
     std::ofstream(blocked) << "a file where the directory would be";
     SetHomes(blocked / "data", root_ / "config");
     const std::u16string icon =
         Utf16Of((blocked / "data" / "icons" / "hicolor" / "32x32" / "apps" / "j8-J8.xpm").string());
-    EXPECT_EQ(Install(), (std::vector<ShownBox>{{icon + u" kann nicht geschrieben werden (Not a directory)! Die "
+    EXPECT_EQ(Install(), (std::vector<ShownBox>{{icon + u" kann nicht geschrieben werden (ein Teil des Pfads ist kein "
+                                                        u"Verzeichnis)! Die "
                                                         u"Programmgruppe fehlt im Menü.",
                                                  std::nullopt, 0x2010}}));
     EXPECT_FALSE(fs::exists(root_ / "config" / "menus"));

@@ -3,12 +3,14 @@
 #include "progman/progman_texts.h"
 #include "screen_fonts.h"
 #include "sequence/install_texts.h"
+#include "sequence/system_reason.h"
 #include "text_ink.h"
 #include "ui/qt_dialogs.h"
 
 #include <desktop/qt_message_boxes.h>
 
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -85,11 +87,15 @@ const BoxCase kBoxes[] = {
      std::nullopt, kFailureStyle},
     {"cannot-open", kProgramDir + u"/HANDBUCH.WRI" + std::u16string(kCannotOpen) + u"2: Datei nicht gefunden.",
      std::nullopt, kFailureStyle},
+    {"opener-missing",
+     std::u16string(kOpenerMissing) + u"xdg-open" + std::u16string(kOpenerMissingMiddle) + kProgramDir +
+         std::u16string(kOpenerMissingSuffix),
+     std::nullopt, kFailureStyle},
     {"no-dde-link", std::u16string(kNoDdeLink), std::u16string(kErrorCaption), kDdeErrorStyle},
     {"dde-execute-failed", std::u16string(kExecuteFailed), std::u16string(kErrorCaption), kDdeErrorStyle},
     {"menu-not-written",
      u"/home/anna_berg/Daten mit Blank/Übersicht/applications/j8-J8-Wecker.desktop" + std::u16string(kMenuNotWritten) +
-         u"Permission denied" + std::u16string(kMenuNotWrittenSuffix),
+         SystemReason(ENOTDIR) + std::u16string(kMenuNotWrittenSuffix),
      std::nullopt, kMenuErrorStyle},
 };
 

@@ -424,6 +424,20 @@ TEST_F(Installation, TextsThatCannotBeOpenedAreReported) {
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
+// Without the program that opens the texts, one box says so and where they are;
+// the others are not tried with it.
+TEST_F(Installation, MissingOpenerIsReportedOnceAsAMissingOpener) {
+    starter_.result = desktop::kStartFileNotFound;
+    Run();
+    EXPECT_EQ(starter_.commandLines, std::vector<std::string>{"Notepad.exe " + target().string() + "/bestell.txt"});
+    std::vector<ShownBox> expected = NoProgramManager();
+    expected.push_back({u"Die Texte zu J8 können nicht geöffnet werden: das Programm „xdg-open“ fehlt! Sie liegen in " +
+                            Utf16Of(target().string()) + u".",
+                        std::nullopt, 0x2010});
+    EXPECT_EQ(boxes_.shown, expected);
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
 // Over an older installation the files are there from the start; the run that
 // replaces them, and may ask about each, is waited for all the same.
 TEST_F(Installation, WaitLastsUntilTheArchiverEndedThoughTheFilesAreThere) {
