@@ -52,10 +52,11 @@ struct BoxCase {
 const BoxCase kBoxes[] = {
     {"alarm", u"Zahnarzt_Termin bei Dr. Gyula Jäger, Praxis am Königsplatz", std::u16string(kAlarmCaption),
      kWarningStyle},
-    {"start-error", u"Datei nicht gefunden!", std::u16string(kStartErrorCaption), kStopStyle},
+    {"start-error", u"/home/anna_berg/Daten mit Blank/bin/kalender_erinnerung.sh: Datei nicht gefunden!",
+     std::u16string(kStartErrorCaption), kStopStyle},
     {"missing-kind", std::u16string(kMissingKindText), std::u16string(kEditorCaption), kWarningStyle},
     {"bad-time", std::u16string(kBadTimeText), std::nullopt, kWarningStyle},
-    {"past-time", std::u16string(kPastTimeText) + u"7.30" + std::u16string(kPastTimeTail),
+    {"past-time", std::u16string(kPastTimeText) + u"07:30" + std::u16string(kPastTimeTail),
      std::u16string(kEditorCaption), kWarningStyle},
     {"busy", std::u16string(kBusyText), std::u16string(kBusyCaption), kStopStyle},
     {"second-instance", std::u16string(kSingleInstanceText), std::u16string(kSingleInstanceCaption), kStopStyle},
