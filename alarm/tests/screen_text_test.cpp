@@ -1,4 +1,6 @@
 #include "alarm_constants.h"
+#include "alarm_window.h"
+#include "logic_fixture.h"
 #include "alarm_services.h"
 #include "modal_helper.h"
 #include "qt_editor_dialog.h"
@@ -39,6 +41,23 @@ TEST_P(ScreenTexts, DialogsAreShownWhole) {
                     }),
               std::vector<std::string>{});
     EXPECT_EQ(CutIn("UEBERDLG", [] { desktop::ResourceDialog(UEBERDLG, nullptr).exec(); }), std::vector<std::string>{});
+}
+
+// The list's lines whole, the first one's capital umlaut too, at the top of the
+// list right below the menu bar.
+TEST_P(ScreenTexts, ListLinesAreShownWhole) {
+    FakeClock clock;
+    clock.now = {0, 0};
+    desktop::QtMessageBoxes boxes;
+    EventLog log;
+    RecordingStarter starter{log};
+    AlarmWindow window(clock, boxes, starter);
+    for (const char16_t* line : {u"07:00 Wecken Ölwechsel", u"08:15 Wecken Äpfel für Österreich holen",
+                                 u"09:30 Ausführen Zahnarzt_Termin, Gyula"})
+        window.Logic().List().AddLine(line);
+    window.resize(window.sizeHint().expandedTo(QSize(500, 300)));
+    window.show();
+    EXPECT_EQ(desktop::CutTexts(window, Picture("list")), std::vector<std::string>{});
 }
 
 struct BoxCase {
