@@ -21,6 +21,7 @@ public:
 
     unsigned Start(std::string_view commandLine) override;
     bool Running() override;
+    bool ConsoleShown() override { return LatestWindow() != nullptr; }
     int ExitStatus() override { return exitStatus_; }
     std::vector<std::u16string> ConsoleLines() override { return consoleLines_; }
     // A console stays open for a moment after its run, and as long as it is held.

@@ -14,6 +14,8 @@ public:
     // WinExec's answer: below 32 an error code.
     virtual unsigned Start(std::string_view commandLine) = 0;
     virtual bool Running() = 0;
+    // The latest run's console is still on the screen: it stays a moment after the run.
+    virtual bool ConsoleShown() = 0;
     // How the latest run ended: 0 done, 1 a file skipped for a failure, above that an error.
     virtual int ExitStatus() = 0;
     // What the latest run wrote on its console, line by line from the first.

@@ -179,6 +179,9 @@ bool InstallSequence::WaitForFile(std::string_view marker) {
         Fail(std::u16string(kMarkerMissing) + Utf16Of(marker.substr(1)) + std::u16string(kMarkerMissingSuffix));
         return false;
     }
+    // A console that goes while the next dialog is open takes the keyboard with
+    // it; the dialog comes once it has gone, and gets the keyboard.
+    while (services_.archiver.ConsoleShown()) services_.system.Yield();
     return true;
 }
 

@@ -563,6 +563,73 @@ TEST_F(Acceptance, InstallsOverAnOlderInstallationAskingInFront) {
     EXPECT_FALSE(fs::exists(target() / "COMMDLG.DLL"));
 }
 
+// The dialogs and boxes after the archiver's console come with the keyboard: a
+// key alone, with no click and no window chosen, answers each, ten runs in a
+// row, every second one from two disks.
+TEST_F(Acceptance, KeysAloneAnswerTheDialogsAfterTheConsoleTenRunsInARow) {
+    const QString d = QString::fromStdString(drive().string());
+    const QStringList diskPrompts = {
+        "inskit: Achtung: Bitte die Programmdiskette in Laufwerk " + d + " einlegen!",
+        "inskit: Achtung!: Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"};
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE(run);
+        const bool twoDisks = run % 2 == 0;
+        const fs::path dir = root_ / ("Lauf " + std::to_string(run));
+        InsertDisk(twoDisks ? "install" : "single");
+        Start();
+        EnterDirectory(dir);
+        // Each window in turn, and the disk it asks for.
+        std::vector<std::pair<QString, std::string>> windows;
+        if (twoDisks) windows = {{QStringLiteral("Achtung"), "program"}, {QStringLiteral("Achtung!"), "install"}};
+        windows.push_back({QStringLiteral("Voreinstellung"), {}});
+        windows.push_back({QStringLiteral("J8 installieren"), {}});
+        for (const auto& [name, disk] : windows) {
+            const QString id = XDesktop::WaitForWindow(name, {backdrop_});
+            ASSERT_TRUE(XDesktop::BecomesActive(id)) << name.toStdString() << " has not the keyboard";
+            if (!disk.empty()) InsertDisk(disk);
+            XDesktop::PressKeys({"Return"});
+            EXPECT_TRUE(XDesktop::WaitUntilGone(id)) << name.toStdString() << " still open after Return";
+        }
+        ExpectEnd(twoDisks ? diskPrompts : QStringList{});
+        EXPECT_EQ(ReadWhole(dir / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / "G_BRDKAL.GK3"));
+    }
+}
+
+// While the archiver asks, a click on the full-screen backdrop leaves its
+// console in front, and with the keyboard for the answer.
+TEST_F(Acceptance, ClickOnTheBackdropLeavesTheAskingConsoleInFront) {
+    InsertDisk("single");
+    fs::create_directories(target());
+    std::ofstream(target() / "bestell.txt") << "older";
+    fs::last_write_time(target() / "bestell.txt", fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+    Start();
+    EnterDirectory(target());
+    const QString console = XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"));
+    EXPECT_EQ(XDesktop::TransientFor(console), backdrop_);
+    const QDeadlineTimer patience(30000);
+    while (!(ArchiverProcess() && Asks(*ArchiverProcess())) && !patience.hasExpired()) QThread::msleep(50);
+    ASSERT_TRUE(XDesktop::BecomesActive(console)) << "the console asks but has not the keyboard";
+    // Twice: the console may notice the question only after the first click.
+    const QRect screen = XDesktop::Geometry(backdrop_);
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        const QString before = XDesktop::UserTime(backdrop_);
+        // Somewhere new each time: the pointer must move for the click.
+        XDesktop::Click(screen.bottomLeft() + QPoint(20 * click, -20));
+        const QDeadlineTimer clicked(10000);
+        while (XDesktop::UserTime(backdrop_) == before && !clicked.hasExpired()) QThread::msleep(50);
+        ASSERT_NE(XDesktop::UserTime(backdrop_), before) << "the click never reached the backdrop";
+        EXPECT_TRUE(XDesktop::BecomesActive(console)) << "the console lost the keyboard";
+        EXPECT_TRUE(XDesktop::Above(console, backdrop_)) << "the console went behind the backdrop";
+    }
+    XDesktop::ScreenPicture(shots_ + "/console-in-front-after-a-click.png");
+    XDesktop::PressKeys({"y"});
+    ChooseAustria();
+    CloseLastDialog();
+    ExpectEnd({});
+    EXPECT_EQ(ReadWhole(target() / "bestell.txt"), ReadWhole(fs::path(PACKAGE_DIR) / "bestell.txt"));
+}
+
 // Broken data in an archive on the disk: the archiver ends with status 2, and
 // the installer says so instead of going on to its closing dialog.
 TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {

@@ -60,6 +60,7 @@ public:
     unsigned result = desktop::kStartSucceeded;
     std::vector<std::function<void()>> extractions;
     int pollsWhileRunning = 0;
+    int pollsWhileShown = 0;
     int status = 0;
     std::vector<std::u16string> consoleLines;
     std::vector<std::string> commandLines;
@@ -74,6 +75,7 @@ public:
         return result;
     }
     bool Running() override { return pollsWhileRunning-- > 0; }
+    bool ConsoleShown() override { return pollsWhileShown-- > 0; }
     int ExitStatus() override { return status; }
     std::vector<std::u16string> ConsoleLines() override { return consoleLines; }
 };
@@ -449,6 +451,24 @@ TEST_F(Installation, WaitLastsUntilTheArchiverEndedThoughTheFilesAreThere) {
     Run();
     EXPECT_EQ(system_.yields, 5);
     EXPECT_TRUE(dialogs_.lastShown);
+}
+
+// After a run that went well, its console has gone before the next dialog
+// opens; a box that reports a failure comes beside it at once.
+TEST_F(Installation, NextDialogWaitsUntilTheConsoleHasGone) {
+    archiver_.pollsWhileRunning = 2;
+    archiver_.pollsWhileShown = 3;
+    system_.onYield = [&] { EXPECT_FALSE(dialogs_.presetShownWith); };
+    Run();
+    EXPECT_EQ(system_.yields, 2 + 3);
+    EXPECT_TRUE(dialogs_.lastShown);
+
+    system_.yields = 0;
+    archiver_.pollsWhileShown = 3;
+    archiver_.status = 1;
+    Run();
+    EXPECT_EQ(system_.yields, 0);
+    EXPECT_EQ(boxes_.shown.size(), NoProgramManager().size() + 1);
 }
 
 // Any status but 0 is reported with the status, the archive files the run was
