@@ -563,9 +563,9 @@ TEST_F(Acceptance, InstallsOverAnOlderInstallationAskingInFront) {
     EXPECT_FALSE(fs::exists(target() / "COMMDLG.DLL"));
 }
 
-// The dialogs and boxes after the archiver's console come with the keyboard: a
-// key alone, with no click and no window chosen, answers each, ten runs in a
-// row, every second one from two disks.
+// Every dialog and box, those after the archiver's console too, comes with the
+// keyboard: keys alone, with no click and no window chosen, answer each, ten
+// runs in a row, every second one from two disks.
 TEST_F(Acceptance, KeysAloneAnswerTheDialogsAfterTheConsoleTenRunsInARow) {
     const QString d = QString::fromStdString(drive().string());
     const QStringList diskPrompts = {
@@ -577,7 +577,12 @@ TEST_F(Acceptance, KeysAloneAnswerTheDialogsAfterTheConsoleTenRunsInARow) {
         const fs::path dir = root_ / ("Lauf " + std::to_string(run));
         InsertDisk(twoDisks ? "install" : "single");
         Start();
-        EnterDirectory(dir);
+        const QString directory = XDesktop::WaitForWindow(QStringLiteral("Programmverzeichnis"), {backdrop_});
+        ASSERT_TRUE(XDesktop::BecomesActive(directory)) << "the directory dialog has not the keyboard";
+        // The proposal is selected: typing replaces it.
+        XDesktop::TypeIntoFocus(QString::fromStdString(dir.string()));
+        XDesktop::PressKeys({"Return"});
+        EXPECT_TRUE(XDesktop::WaitUntilGone(directory));
         // Each window in turn, and the disk it asks for.
         std::vector<std::pair<QString, std::string>> windows;
         if (twoDisks) windows = {{QStringLiteral("Achtung"), "program"}, {QStringLiteral("Achtung!"), "install"}};

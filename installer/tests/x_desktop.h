@@ -142,8 +142,11 @@ public:
 
     static void Type(const QString& id, const QString& text) {
         Activate(id);
-        Run({"type", "--delay", "15", text});
+        TypeIntoFocus(text);
     }
+
+    // Types into whichever window has the keyboard.
+    static void TypeIntoFocus(const QString& text) { Run({"type", "--delay", "15", text}); }
 
     static void Click(QPoint at) {
         Run({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
