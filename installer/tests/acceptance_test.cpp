@@ -646,7 +646,10 @@ TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
     Start();
     EnterDirectory(target());
-    Answer(Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed")), {"Return"});
+    // The box comes beside the console with the keyboard.
+    const QString box = Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed"));
+    EXPECT_TRUE(XDesktop::BecomesActive(box));
+    Answer(box, {"Return"});
     ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
                    QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!",
                "inskit:   Skipped J8FEED.EXE : Broken archive."});
