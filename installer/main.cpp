@@ -1,4 +1,5 @@
 #include "help_and_version.h"
+#include "start_check.h"
 #include "platform/window_system.h"
 #include "progman/program_manager.h"
 #include "ui/install_window.h"
@@ -21,6 +22,11 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
     if (const auto status = desktop::AnswerHelpOrVersion(argc, argv, "inskit", kUsage)) return *status;
+    // Qt would abort without a display; a word we do not take is said as plainly.
+    if (const auto refusal = desktop::StartRefusal(argc, argv, "inskit")) {
+        std::fprintf(stderr, "%s\n", refusal->c_str());
+        return 1;
+    }
     // Our own name first: the disk may be changed while we run.
     std::string moduleFileName = inskit::RunningProgramFile();
     QApplication app(argc, argv);

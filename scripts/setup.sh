@@ -4,7 +4,7 @@
 # used). apt's own output is shown only when it fails.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
-          qt6-base-dev libvterm-dev util-linux xdg-utils xvfb xauth nasm dosbox gzip python3 procps time desktop-file-utils
+          qt6-base-dev libvterm-dev libxcb1-dev util-linux xdg-utils xvfb xauth nasm dosbox gzip python3 procps time desktop-file-utils
           openbox xdotool x11-utils x11-xserver-utils python3-xdg ccache lintian man-db dpkg-dev file appstream)
 bare=(devscripts)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

@@ -55,7 +55,11 @@ bool AlarmLogic::CheckEditorInput(const EditorRecord& record, int& hour, int& mi
     }
     const desktop::TimeOfDay now = services_.clock.Now();
     if (now.hour > time->hour || (now.hour == time->hour && now.minute > time->minute)) {
-        Warn(std::u16string(kPastTimeText) + record.Time + std::u16string(kPastTimeTail), kEditorCaption);
+        // The time as the list shows it, whatever way it was typed (7h3 is 07:03).
+        const std::u16string shown =
+            BuildLine(static_cast<unsigned>(time->hour), static_cast<unsigned>(time->minute), false, false, {})
+                .substr(0, kTimeLength);
+        Warn(std::u16string(kPastTimeText) + shown + std::u16string(kPastTimeTail), kEditorCaption);
         return false;
     }
     hour = time->hour;

@@ -3,6 +3,7 @@
 #include "ansi.h"
 #include "line_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -27,6 +28,13 @@ std::u16string_view StartErrorText(unsigned code) {
     for (const auto& [value, text] : kStartErrors)
         if (value == code) return text;
     return kUnknownStartError;
+}
+
+// The program of a command line, its first word, as the start takes it.
+std::u16string_view ProgramOf(std::u16string_view command) {
+    const std::size_t start = std::min(command.find_first_not_of(u" \t"), command.size());
+    const std::size_t end = std::min(command.find_first_of(u" \t", start), command.size());
+    return command.substr(start, end - start);
 }
 
 }  // namespace
@@ -56,8 +64,12 @@ void AlarmLogic::FireLine(const std::u16string& line) {
         services_.boxes.Show(line, std::u16string(kAlarmCaption), kWarningStyle);
     }
     if (IsRunLine(line)) {
-        const unsigned result = services_.starter.Start(desktop::ToUtf8(CommandOfLine(line)));
-        if (result < 32) Warn(StartErrorText(result), kStartErrorCaption);
+        const std::u16string_view command = CommandOfLine(line);
+        const unsigned result = services_.starter.Start(desktop::ToUtf8(command));
+        // Named, so that the box says which program of the day did not start.
+        if (result < 32)
+            Warn(std::u16string(ProgramOf(command)) + u": " + std::u16string(StartErrorText(result)),
+                 kStartErrorCaption);
     }
 }
 

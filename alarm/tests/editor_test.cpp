@@ -91,16 +91,20 @@ TEST_F(Editing, EachFailedCheckShowsItsBoxAndReopensWithTheInput) {
             return true;
         },
         Type(u"5.30"),
+        Type(u"5h3"),
         Type(u"6:00"),
     };
     logic.EditEntry(false);
-    EXPECT_EQ(
-        log, (EventLog{"box Achtung! | Bitte angeben, ob geweckt oder ausgeführt werden soll! | 8240",
-                       "box <none> | Ungültige Uhrzeit! | 8240", "box Achtung! | Es ist bereits nach 5.30h ! | 8240"}));
-    ASSERT_EQ(editor.shown.size(), 4u);
+    // A time already past is shown as the list shows times, whatever way it was typed.
+    EXPECT_EQ(log,
+              (EventLog{"box Achtung! | Bitte angeben, ob geweckt oder ausgeführt werden soll! | 8240",
+                        "box <none> | Ungültige Uhrzeit! | 8240", "box Achtung! | Es ist bereits nach 05:30h ! | 8240",
+                        "box Achtung! | Es ist bereits nach 05:03h ! | 8240"}));
+    ASSERT_EQ(editor.shown.size(), 5u);
     EXPECT_EQ(editor.shown[1].Alarm, 0) << "reopened with what the user confirmed";
     EXPECT_EQ(editor.shown[2].Time, u"25:00");
     EXPECT_EQ(editor.shown[3].Time, u"5.30");
+    EXPECT_EQ(editor.shown[4].Time, u"5h3");
     EXPECT_EQ(Lines().front(), u"06:00 Wecken Zahnarzt") << "the current minute is accepted";
     EXPECT_EQ(logic.NextAlarm(), At(6, 0));
 }

@@ -154,7 +154,8 @@ TEST_F(EndToEnd, HandOverFiresStartsAndEndsAfterTheLastLine) {
               "Wecken!\t00:00 Wecken Ausführen " +
                   (dir_ / "fehlt").string() +
                   "\t0x2030\n"
-                  "Wecker: Fehler bei Programmausführung!\tDatei nicht gefunden!\t0x2030\n");
+                  "Wecker: Fehler bei Programmausführung!\t" +
+                  (dir_ / "fehlt").string() + ": Datei nicht gefunden!\t0x2030\n");
 }
 
 TEST_F(EndToEnd, BadInputOnTheSocketNeitherCrashesNorStopsIt) {

@@ -40,9 +40,10 @@ TEST_F(Firing, BothKindsRingFirstThenStartAndAFailedStartIsReported) {
     starter.results["/no/such/prog -x"] = desktop::kStartFileNotFound;
     HandOver(Block({Record(0, 3, 6, 0, "/no/such/prog -x"), Record(1, 1, 23, 0, "keep")}));
     Tick(6, 30);
-    EXPECT_EQ(log, (EventLog{"beep", "box Wecken! | 06:00 Wecken Ausführen /no/such/prog -x" + kAlarmBox,
-                             "start /no/such/prog -x",
-                             "box Wecker: Fehler bei Programmausführung! | Datei nicht gefunden!" + kAlarmBox}));
+    EXPECT_EQ(
+        log,
+        (EventLog{"beep", "box Wecken! | 06:00 Wecken Ausführen /no/such/prog -x" + kAlarmBox, "start /no/such/prog -x",
+                  "box Wecker: Fehler bei Programmausführung! | /no/such/prog: Datei nicht gefunden!" + kAlarmBox}));
     EXPECT_EQ(Lines(), std::vector<std::u16string>{u"23:00 Wecken keep"});
 }
 
@@ -66,7 +67,7 @@ TEST_F(Firing, StartErrorTexts) {
         HandOver(Block({Record(1, 2, 1, 0, "prog")}));
         Tick(1, 0);
         ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log[1], "box Wecker: Fehler bei Programmausführung! | " + text + kAlarmBox) << code;
+        EXPECT_EQ(log[1], "box Wecker: Fehler bei Programmausführung! | prog: " + text + kAlarmBox) << code;
     }
 }
 

@@ -1,4 +1,6 @@
 #include "alarm_constants.h"
+#include "alarm_window.h"
+#include "logic_fixture.h"
 #include "alarm_services.h"
 #include "modal_helper.h"
 #include "qt_editor_dialog.h"
@@ -41,6 +43,23 @@ TEST_P(ScreenTexts, DialogsAreShownWhole) {
     EXPECT_EQ(CutIn("UEBERDLG", [] { desktop::ResourceDialog(UEBERDLG, nullptr).exec(); }), std::vector<std::string>{});
 }
 
+// The list's lines whole, the first one's capital umlaut too, at the top of the
+// list right below the menu bar.
+TEST_P(ScreenTexts, ListLinesAreShownWhole) {
+    FakeClock clock;
+    clock.now = {0, 0};
+    desktop::QtMessageBoxes boxes;
+    EventLog log;
+    RecordingStarter starter{log};
+    AlarmWindow window(clock, boxes, starter);
+    for (const char16_t* line : {u"07:00 Wecken Ölwechsel", u"08:15 Wecken Äpfel für Österreich holen",
+                                 u"09:30 Ausführen Zahnarzt_Termin, Gyula"})
+        window.Logic().List().AddLine(line);
+    window.resize(window.sizeHint().expandedTo(QSize(500, 300)));
+    window.show();
+    EXPECT_EQ(desktop::CutTexts(window, Picture("list")), std::vector<std::string>{});
+}
+
 struct BoxCase {
     const char* name;
     std::u16string text;
@@ -52,10 +71,11 @@ struct BoxCase {
 const BoxCase kBoxes[] = {
     {"alarm", u"Zahnarzt_Termin bei Dr. Gyula Jäger, Praxis am Königsplatz", std::u16string(kAlarmCaption),
      kWarningStyle},
-    {"start-error", u"Datei nicht gefunden!", std::u16string(kStartErrorCaption), kStopStyle},
+    {"start-error", u"/home/anna_berg/Daten mit Blank/bin/kalender_erinnerung.sh: Datei nicht gefunden!",
+     std::u16string(kStartErrorCaption), kStopStyle},
     {"missing-kind", std::u16string(kMissingKindText), std::u16string(kEditorCaption), kWarningStyle},
     {"bad-time", std::u16string(kBadTimeText), std::nullopt, kWarningStyle},
-    {"past-time", std::u16string(kPastTimeText) + u"7.30" + std::u16string(kPastTimeTail),
+    {"past-time", std::u16string(kPastTimeText) + u"07:30" + std::u16string(kPastTimeTail),
      std::u16string(kEditorCaption), kWarningStyle},
     {"busy", std::u16string(kBusyText), std::u16string(kBusyCaption), kStopStyle},
     {"second-instance", std::u16string(kSingleInstanceText), std::u16string(kSingleInstanceCaption), kStopStyle},

@@ -12,10 +12,35 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
 
 namespace alrm {
+namespace {
+
+// Letters whose ink goes highest and lowest: accents on capitals, descenders.
+constexpr char16_t kTallAndDeepLetters[] = u"ÄÖÜÅÉÇgjpqy_";
+
+// A line as high as the font is leaves accents and descenders on its very
+// edges, where the list's top edge cuts the first line's umlauts: each line
+// gets room above and below for whatever of its letters reach past the font's
+// ascent and descent, and a pixel more.
+class LineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics& metrics = option.fontMetrics;
+        const QRect ink = metrics.tightBoundingRect(QString::fromUtf16(kTallAndDeepLetters));
+        const int above = std::max(0, -ink.top() - metrics.ascent());
+        const int below = std::max(0, ink.bottom() + 1 - metrics.descent());
+        return {size.width(), size.height() + 2 * (std::max(above, below) + 1)};
+    }
+};
+
+}  // namespace
 
 AppointmentModel::AppointmentModel(const AppointmentList& list, QObject* parent)
     : QAbstractListModel(parent), list_(list) {}
@@ -30,6 +55,7 @@ QVariant AppointmentModel::data(const QModelIndex& index, int role) const {
 ListBox::ListBox(AppointmentList& list, std::function<void(Key)> onKey, QWidget* parent)
     : QListView(parent), list_(list), onKey_(std::move(onKey)), model_(new AppointmentModel(list, this)) {
     setModel(model_);
+    setItemDelegate(new LineDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

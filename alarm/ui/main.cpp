@@ -2,6 +2,7 @@
 #include "alarm_window.h"
 #include "child_reaper.h"
 #include "help_and_version.h"
+#include "start_check.h"
 #include "message_endpoint.h"
 #include "program_start.h"
 #include "qt_message_boxes.h"
@@ -51,6 +52,11 @@ std::vector<char*> WithInstanceName(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const auto status = desktop::AnswerHelpOrVersion(argc, argv, desktopName, kUsage)) return *status;
+    // Qt would abort without a display; a word we do not take is said as plainly.
+    if (const auto refusal = desktop::StartRefusal(argc, argv, desktopName)) {
+        std::fprintf(stderr, "%s\n", refusal->c_str());
+        return 1;
+    }
     std::vector<char*> arguments = WithInstanceName(argc, argv);
     int argumentCount = static_cast<int>(arguments.size()) - 1;
     QApplication app(argumentCount, arguments.data());

@@ -1,6 +1,7 @@
 #include "text_ink.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -45,12 +46,14 @@ QImage WithoutText(QWidget& window, QWidget& control, QPalette::ColorRole role) 
 }
 
 // A text the window shows: its control, the colour it is drawn in, and where
-// its drawing is clipped, in the window's logical pixels.
+// its drawing is clipped, in the window's logical pixels; whether the clip's
+// top edge cuts it too (the first line of a list, at the top of its viewport).
 struct DrawnText {
     QWidget* control;
     QPalette::ColorRole role;
     QString text;
     QRect clip;
+    bool clippedAbove = false;
 };
 
 QRect InWindow(const QWidget& window, const QWidget& control, const QRect& r) {
@@ -81,6 +84,19 @@ std::vector<DrawnText> TextsOf(QWidget& window) {
         add(*edit, QPalette::Text, edit->text(), EditTextArea(*edit));
     for (QGroupBox* group : window.findChildren<QGroupBox*>())
         add(*group, QPalette::WindowText, group->title(), group->rect());
+    // Each line a list shows, within its viewport, which clips the first above.
+    for (QAbstractItemView* list : window.findChildren<QAbstractItemView*>()) {
+        QWidget& viewport = *list->viewport();
+        if (!list->isVisibleTo(&window) || list->model() == nullptr) continue;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+            const QRect line = list->visualRect(index);
+            const QRect clip = line.intersected(viewport.rect());
+            if (clip.isEmpty()) continue;
+            texts.push_back(
+                {list, QPalette::Text, index.data().toString(), InWindow(window, viewport, clip), line.top() <= 0});
+        }
+    }
     return texts;
 }
 
@@ -91,6 +107,9 @@ QRect ScreenPixels(const QRect& r, qreal scale) {
 
 // The last screen pixel that a logical edge at `end` covers whole.
 int WholeEnd(int end, qreal scale) { return static_cast<int>(std::floor(end * scale)) - 1; }
+
+// The first screen pixel that a logical edge at `start` covers whole.
+int WholeStart(int start, qreal scale) { return static_cast<int>(std::ceil(start * scale)); }
 
 // A push button draws its text in the middle of its bevel, unclipped: it must
 // fit inside the bevel's contents.
@@ -128,8 +147,17 @@ std::vector<std::string> CutTexts(QWidget& window, const QString& picture) {
         // it before the last pixels that its clip covers whole.
         const int lastRow = std::min(clip.bottom(), WholeEnd(text.clip.y() + text.clip.height(), scale));
         const int lastColumn = std::min(clip.right(), WholeEnd(text.clip.x() + text.clip.width(), scale));
+        // Likewise a blank row above it after the first pixels its clip covers whole.
+        const int firstRow = std::max(clip.top(), WholeStart(text.clip.y(), scale));
         if (!ink)
             cut.push_back(QStringLiteral("\"%1\" shows nothing").arg(text.text).toStdString());
+        else if (text.clippedAbove && ink->top() <= firstRow)
+            cut.push_back(QStringLiteral("\"%1\" reaches row %2 of a clip whole from %3 (scale %4)")
+                              .arg(text.text)
+                              .arg(ink->top())
+                              .arg(firstRow)
+                              .arg(scale)
+                              .toStdString());
         else if (ink->bottom() >= lastRow || ink->right() >= lastColumn)
             cut.push_back(QStringLiteral("\"%1\" reaches row %2 and column %3 of a clip whole to %4, %5 (scale %6)")
                               .arg(text.text)

@@ -20,7 +20,13 @@ unsigned ConsoleArchiver::Start(std::string_view commandLine) {
     const QString program = QString::fromStdString(command.program);
     auto* window =
         new ConsoleWindow(std::move(process), program.mid(program.lastIndexOf(QLatin1Char('/')) + 1), owner_);
-    QObject::connect(window, &ConsoleWindow::ProgramEnded, [this](int status) { exitStatus_ = status; });
+    // Kept as the run ends: its window goes a moment later.
+    QObject::connect(window, &ConsoleWindow::ProgramEnded, [this, window](int status) {
+        exitStatus_ = status;
+        consoleLines_.clear();
+        for (const std::u32string& line : window->Screen().Lines())
+            consoleLines_.push_back(QString::fromStdU32String(line).toStdU16String());
+    });
     window->show();
     windows_.emplace_back(window);
     return desktop::kStartSucceeded;

@@ -21,7 +21,9 @@ public:
 
     unsigned Start(std::string_view commandLine) override;
     bool Running() override;
+    bool ConsoleShown() override { return LatestWindow() != nullptr; }
     int ExitStatus() override { return exitStatus_; }
+    std::vector<std::u16string> ConsoleLines() override { return consoleLines_; }
     // A console stays open for a moment after its run, and as long as it is held.
     bool WindowsOpen() const;
     void HoldWindows();
@@ -33,6 +35,7 @@ private:
     QWidget* owner_;
     std::vector<QPointer<ConsoleWindow>> windows_;
     int exitStatus_ = 0;
+    std::vector<std::u16string> consoleLines_;
 };
 
 }  // namespace inskit

@@ -18,6 +18,11 @@ constexpr std::array<std::pair<ConsoleKey, VTermKey>, 8> kKeys = {{
     {ConsoleKey::Right, VTERM_KEY_RIGHT},
 }};
 
+std::u32string WithoutTrailingBlanks(std::u32string text) {
+    text.erase(text.find_last_not_of(U' ') + 1);
+    return text;
+}
+
 unsigned Rgb(VTermColor color) {
     return static_cast<unsigned>(color.rgb.red) << 16 | static_cast<unsigned>(color.rgb.green) << 8 | color.rgb.blue;
 }
@@ -29,6 +34,22 @@ ConsoleScreen::ConsoleScreen(int rows, int columns, KeyBytes keyBytes)
       screen_(vterm_obtain_screen(vterm_)) {
     vterm_set_utf8(vterm_, 1);
     vterm_output_set_callback(vterm_, &ConsoleScreen::OnOutput, this);
+    static constexpr VTermScreenCallbacks kCallbacks = {
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        [](int width, const VTermScreenCell* cells, void* self) {
+            std::u32string text;
+            for (int column = 0; column < width; ++column)
+                text += cells[column].chars[0] != 0 ? cells[column].chars[0] : U' ';
+            static_cast<ConsoleScreen*>(self)->scrolledOff_.push_back(WithoutTrailingBlanks(std::move(text)));
+            return 1;
+        },
+        nullptr};
+    vterm_screen_set_callbacks(screen_, &kCallbacks, this);
     vterm_screen_reset(screen_, 1);
 }
 
@@ -62,8 +83,24 @@ ConsoleCell ConsoleScreen::CellAt(int row, int column) const {
 std::u32string ConsoleScreen::RowText(int row) const {
     std::u32string text;
     for (int column = 0; column < columns_; ++column) text += CellAt(row, column).character;
-    text.erase(text.find_last_not_of(U' ') + 1);
-    return text;
+    return WithoutTrailingBlanks(std::move(text));
+}
+
+// A row filled to its last column went on in the next: the terminal wrapped it.
+std::vector<std::u32string> ConsoleScreen::Lines() const {
+    std::vector<std::u32string> rows = scrolledOff_;
+    for (int row = 0; row < rows_; ++row) rows.push_back(RowText(row));
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::vector<std::u32string> lines;
+    bool wrapped = false;
+    for (const std::u32string& row : rows) {
+        if (wrapped)
+            lines.back() += row;
+        else
+            lines.push_back(row);
+        wrapped = row.size() == static_cast<std::size_t>(columns_);
+    }
+    return lines;
 }
 
 std::pair<int, int> ConsoleScreen::Cursor() const {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -38,6 +39,10 @@ public:
     std::u32string RowText(int row) const;
     // Row and column.
     std::pair<int, int> Cursor() const;
+    // Every line the program has written, from the first: those scrolled off the
+    // top and the rows shown, a line the terminal wrapped in one piece, without
+    // trailing blanks or empty rows at the end.
+    std::vector<std::u32string> Lines() const;
 
 private:
     static void OnOutput(const char* bytes, std::size_t length, void* self);
@@ -47,6 +52,7 @@ private:
     KeyBytes keyBytes_;
     VTerm* vterm_;
     VTermScreen* screen_;
+    std::vector<std::u32string> scrolledOff_;
 };
 
 }  // namespace inskit

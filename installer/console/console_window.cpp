@@ -31,7 +31,7 @@ constexpr std::array<std::pair<int, ConsoleKey>, 9> kKeys = {{
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(std::unique_ptr<PtyProcess> process, const QString& title, QWidget* owner)
-    : QWidget(owner, Qt::Window), process_(std::move(process)),
+    : QWidget(owner, Qt::Dialog), process_(std::move(process)),
       screen_(kRows, kColumns, [this](std::string_view bytes) { SendKeys(bytes); }),
       notifier_(new QSocketNotifier(process_->Master(), QSocketNotifier::Read, this)), watch_(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);

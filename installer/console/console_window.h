@@ -14,8 +14,9 @@ namespace inskit {
 // The archiver's DOS window: shows the console of a program running on our
 // pseudo-terminal, sends it the keys typed here, and closes itself a moment
 // after the program has ended, but not while it is held: a box that speaks of
-// the run is read beside the console. It stays above its owner, and comes to
-// the front with the keyboard whenever the program asks.
+// the run is read beside the console. It is a transient window of its owner,
+// which the window manager keeps above it, and comes to the front with the
+// keyboard whenever the program asks.
 class ConsoleWindow final : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public:
     ~ConsoleWindow() override;
 
     bool ProgramRunning() const { return running_; }
+    // The program waits for a key.
+    bool Asking() const { return asking_; }
     // Valid once the program has ended.
     int ExitStatus() const { return process_->ExitStatus(); }
     void Hold();

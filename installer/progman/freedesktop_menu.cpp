@@ -1,6 +1,7 @@
 #include "freedesktop_menu.h"
 
 #include "../platform/xdg_directories.h"
+#include "../sequence/system_reason.h"
 #include "../sequence/utf16.h"
 #include "desktop_entry.h"
 #include "group_icon.h"
@@ -183,9 +184,9 @@ int WriteWhole(const std::string& path, const std::string& text) {
 bool FreedesktopMenu::Write(const std::string& path, const std::string& text) {
     const int reason = WriteWhole(path, text);
     if (reason == 0) return true;
-    boxes_.Show(Utf16Of(path) + std::u16string(kMenuNotWritten) + Utf16Of(std::generic_category().message(reason)) +
-                    std::u16string(kMenuNotWrittenSuffix),
-                std::nullopt, kMenuErrorStyle);
+    boxes_.Show(
+        Utf16Of(path) + std::u16string(kMenuNotWritten) + SystemReason(reason) + std::u16string(kMenuNotWrittenSuffix),
+        std::nullopt, kMenuErrorStyle);
     return false;
 }
 
@@ -221,6 +222,8 @@ bool FreedesktopMenu::AddItem(const std::string& group, const std::string& comma
         entry.windowClass = known->windowClass;
     }
     const std::string groupFile = GroupFileName(group);
+    // A program without an image of its own shows the package's, its group's icon.
+    if (!entry.icon) entry.icon = groupFile;
     const std::string itemFile = groupFile + "-" + FileNamePart(entry.name) + ".desktop";
     std::vector<std::string>& entries = found->second;
     if (std::find(entries.begin(), entries.end(), itemFile) == entries.end()) entries.push_back(itemFile);

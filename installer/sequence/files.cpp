@@ -63,7 +63,19 @@ bool FileReady(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
-bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+bool MakeDirectories(const std::string& path) {
+    std::vector<std::string> made;
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0777) == 0) {
+            made.push_back(part);
+        } else if (errno != EEXIST) {
+            for (auto dir = made.rbegin(); dir != made.rend(); ++dir) rmdir(dir->c_str());
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
 
 // Streams, so presets of any size are copied.
 void CopyPreset(const std::string& path) {

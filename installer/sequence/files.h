@@ -14,8 +14,8 @@ std::string DriveOf(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool FileReady(const std::string& path);
-// One level; the parent must exist.
-bool MakeDirectory(const std::string& path);
+// With every missing parent; when one cannot be made, those made before it go again.
+bool MakeDirectories(const std::string& path);
 // Copies `path` to "G_Kal.GK3" beside it; failures are not reported.
 void CopyPreset(const std::string& path);
 void DeleteQuietly(const std::string& path);

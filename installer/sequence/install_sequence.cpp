@@ -12,6 +12,7 @@
 // installation disk and a second run unpacks its archives.
 #include "install_sequence.h"
 
+#include "archiver_reasons.h"
 #include "files.h"
 #include "install_texts.h"
 #include "utf16.h"
@@ -33,10 +34,9 @@ void InstallSequence::RunInstallation() {
     if (!TargetDir.ends_with('/')) TargetDir += '/';
     TargetDir += kProgramDirName;
 
-    if (!services_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize)) return;
-    if (TargetDir.ends_with('/')) TargetDir.pop_back();
+    if (!AskForTargetDir()) return;
 
-    if (!FileExists(TargetDir) && !MakeDirectory(TargetDir)) {
+    if (!FileExists(TargetDir) && !MakeDirectories(TargetDir)) {
         Fail(kCannotCreateDirectory);
         return;
     }
@@ -91,6 +91,20 @@ void InstallSequence::RunInstallation() {
     services_.dialogs.ShowLast();
 }
 
+// A relative name would be taken from wherever the installer runs, the disk
+// itself: it is refused, and the dialog comes again with the text as typed.
+bool InstallSequence::AskForTargetDir() {
+    for (;;) {
+        if (!services_.dialogs.InputDirectory(kDirectoryCaption, kDirectoryPrompt, TargetDir, kPathBufferSize))
+            return false;
+        if (TargetDir.starts_with('/')) break;
+        services_.boxes.Show(u"„" + Utf16Of(TargetDir) + u"“" + std::u16string(kNotAWholePath), std::nullopt,
+                             kNotAWholePathStyle);
+    }
+    if (TargetDir.ends_with('/')) TargetDir.pop_back();
+    return true;
+}
+
 int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view caption, const std::string& probe) {
     return services_.boxes.Show(std::u16string(prompt) + Utf16Of(DriveOf(probe)) + std::u16string(kInsertSuffix),
                                 std::u16string(caption), kDiskPromptStyle);
@@ -122,12 +136,25 @@ void InstallSequence::NameArchives(const std::string& sourceDir, std::string_vie
 }
 
 // The opener is started detached and never waited for; what is known before
-// it runs (the file is missing, the opener cannot start) is reported.
+// it runs (the file is missing, the opener cannot start) is reported. An
+// opener that is not there is said once, and not tried again.
 void InstallSequence::OpenFile(const AccompanyingFile& file) {
     const std::string path = TargetDir + std::string(file.file);
-    const unsigned result =
-        FileExists(path) ? services_.starter.Start(std::string(file.viewer) + path) : desktop::kStartFileNotFound;
-    if (result < 32) Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(result));
+    if (!FileExists(path)) {
+        Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(desktop::kStartFileNotFound));
+        return;
+    }
+    const std::string commandLine = std::string(file.viewer) + path;
+    const std::string opener = desktop::ResolveCommand(commandLine).program;
+    if (missingOpeners_.contains(opener)) return;
+    const unsigned result = services_.starter.Start(commandLine);
+    if (result == desktop::kStartFileNotFound) {
+        missingOpeners_.insert(opener);
+        Fail(std::u16string(kOpenerMissing) + Utf16Of(opener) + std::u16string(kOpenerMissingMiddle) +
+             Utf16Of(TargetDir) + std::u16string(kOpenerMissingSuffix));
+    } else if (result < 32) {
+        Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(result));
+    }
 }
 
 std::u16string InstallSequence::StartErrorOf(unsigned result) {
@@ -140,16 +167,34 @@ std::u16string InstallSequence::StartErrorOf(unsigned result) {
 bool InstallSequence::WaitForFile(std::string_view marker) {
     CommandBuffer = TargetDir + std::string(marker);
     while (services_.archiver.Running()) services_.system.Yield();
-    if (const int status = services_.archiver.ExitStatus(); status > kArchiverWarning) {
+    // Any status but 0 means files the package needs were not written, or not
+    // replaced; a question answered N is the user's choice and ends with 0.
+    if (const int status = services_.archiver.ExitStatus(); status != 0) {
         Fail(std::u16string(kArchiverFailed) + Utf16Of(std::to_string(status)) + std::u16string(kArchiverFailedMiddle) +
-             archives_ + std::u16string(severalArchives_ ? kArchiversFailedSuffix : kArchiverFailedSuffix));
+             archives_ + std::u16string(severalArchives_ ? kArchiversFailedSuffix : kArchiverFailedSuffix) +
+             ReasonsOfTheRun());
         return false;
     }
     if (!FileReady(CommandBuffer)) {
         Fail(std::u16string(kMarkerMissing) + Utf16Of(marker.substr(1)) + std::u16string(kMarkerMissingSuffix));
         return false;
     }
+    // A console that goes while the next dialog is open takes the keyboard with
+    // it; the dialog comes once it has gone, and gets the keyboard.
+    while (services_.archiver.ConsoleShown()) services_.system.Yield();
     return true;
+}
+
+// The archiver's own lines, below the sentence, so the box says what happened.
+std::u16string InstallSequence::ReasonsOfTheRun() {
+    const std::vector<std::u16string> reasons = ArchiverReasons(services_.archiver.ConsoleLines());
+    std::u16string text;
+    for (std::size_t i = 0; i < reasons.size() && i < kShownArchiverReasons; ++i)
+        text += (i == 0 ? u"\n\n" : u"\n") + reasons[i];
+    if (reasons.size() > kShownArchiverReasons)
+        text += u"\n" + std::u16string(kMoreReasons) + Utf16Of(std::to_string(reasons.size() - kShownArchiverReasons)) +
+                std::u16string(kMoreReasonsSuffix);
+    return text;
 }
 
 void InstallSequence::Fail(std::u16string_view text) {

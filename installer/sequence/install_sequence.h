@@ -8,6 +8,7 @@
 
 #include <desktop/message_box.h>
 #include <desktop/program_start.h>
+#include <set>
 #include <string>
 
 namespace inskit {
@@ -29,12 +30,14 @@ public:
     void RunInstallation();
 
 private:
+    bool AskForTargetDir();
     int AskForDisk(std::u16string_view prompt, std::u16string_view caption, const std::string& probe);
     bool StartArchiver(const std::string& sourceDir, std::string_view run, std::string_view archives);
     bool WaitForFile(std::string_view marker);
     void OpenFile(const AccompanyingFile& file);
     // "code: words." for a start that failed with WinExec's code.
     static std::u16string StartErrorOf(unsigned result);
+    std::u16string ReasonsOfTheRun();
     void NameArchives(const std::string& sourceDir, std::string_view pattern);
     void Fail(std::u16string_view text);
     void SetWaitCursor();
@@ -48,6 +51,8 @@ private:
     // The archives of the latest run in words, for the box that reports its failure.
     std::u16string archives_;
     bool severalArchives_ = false;
+    // Openers that were not found: the other texts are not tried with them.
+    std::set<std::string> missingOpeners_;
 };
 
 }  // namespace inskit

@@ -14,6 +14,11 @@ inline constexpr std::u16string_view kDirectoryCaption = u"Programmverzeichnis";
 inline constexpr std::u16string_view kDirectoryPrompt = u"Bitte das &Programmverzeichnis eingeben:";
 
 inline constexpr std::u16string_view kCannotCreateDirectory = u"Verzeichnis kann nicht erzeugt werden!";
+// A directory typed without its whole path is refused, and asked for again: "„TEXT“" before it.
+inline constexpr std::u16string_view kNotAWholePath =
+    u" ist kein vollständiger Pfad! Bitte das Programmverzeichnis mit dem ganzen Pfad angeben, beginnend mit /.";
+// MB_ICONEXCLAMATION: the user can put it right.
+inline constexpr unsigned kNotAWholePathStyle = 0x30;
 // MB_TASKMODAL | MB_ICONHAND, also for the installer's own failure messages.
 inline constexpr unsigned kFailureStyle = 0x2010;
 
@@ -34,10 +39,14 @@ inline constexpr std::string_view kFirstMarker = "/VIVIZE3.EXE";
 inline constexpr std::string_view kSecondMarker = "/ALRM.EXE";
 
 // What the installer adds of its own: a failed start of the archiver, an
-// archiver that failed, one that ended without leaving the file waited for, and
-// an accompanying file that cannot be opened.
+// archiver that failed, one that ended without leaving the file waited for, an
+// accompanying file that cannot be opened, and a missing opener.
 inline constexpr std::u16string_view kArchiverNotStarted = u"ZOK kann nicht gestartet werden! Fehler ";
 inline constexpr std::u16string_view kCannotOpen = u" kann nicht geöffnet werden! Fehler ";
+// The program that opens the texts is not there: said once, with where the texts are.
+inline constexpr std::u16string_view kOpenerMissing = u"Die Texte zu J8 können nicht geöffnet werden: das Programm „";
+inline constexpr std::u16string_view kOpenerMissingMiddle = u"“ fehlt! Sie liegen in ";
+inline constexpr std::u16string_view kOpenerMissingSuffix = u".";
 // WinExec's codes in words; the box shows "code: words."
 struct StartErrorText {
     unsigned code;
@@ -52,12 +61,15 @@ inline constexpr StartErrorText kStartErrorTexts[] = {
 inline constexpr std::u16string_view kUnknownStartError = u"unbekannter Fehler";
 inline constexpr std::u16string_view kMarkerMissing = u"ZOK ist beendet, aber ";
 inline constexpr std::u16string_view kMarkerMissingSuffix = u" fehlt!";
-// The archiver's statuses up to this one leave every file it could unpack.
-inline constexpr int kArchiverWarning = 1;
 inline constexpr std::u16string_view kArchiverFailed = u"ZOK ist mit Status ";
 inline constexpr std::u16string_view kArchiverFailedMiddle = u" beendet: ";
 inline constexpr std::u16string_view kArchiverFailedSuffix = u" wurde nicht vollständig ausgepackt!";
 inline constexpr std::u16string_view kArchiversFailedSuffix = u" wurden nicht vollständig ausgepackt!";
+// Below the box's sentence, the archiver's own lines that say why: the first
+// ones, and how many more there were.
+inline constexpr std::size_t kShownArchiverReasons = 10;
+inline constexpr std::u16string_view kMoreReasons = u"… und ";
+inline constexpr std::u16string_view kMoreReasonsSuffix = u" weitere";
 // "A, B und C aus DIR"
 inline constexpr std::u16string_view kArchiveListSeparator = u", ";
 inline constexpr std::u16string_view kArchiveListLast = u" und ";

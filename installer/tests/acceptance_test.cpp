@@ -94,6 +94,18 @@ protected:
         Answer(id, {"alt+t", "Return"});
     }
 
+    // The whole installation with the proposed directory as it stands; the first
+    // key may come before the dialog is active.
+    void InstallIntoTheProposal() {
+        Start();
+        const QString directory = Await(QStringLiteral("Programmverzeichnis"), {});
+        XDesktop::Keys(directory, {"End"});
+        Answer(directory, {"Return"});
+        ChooseAustria();
+        CloseLastDialog();
+        ExpectEnd({});
+    }
+
     void CloseLastDialog() {
         Answer(AwaitModal(QStringLiteral("J8 installieren"), QStringLiteral("lastdlg")), {"Return"});
     }
@@ -201,7 +213,9 @@ protected:
 
     // A small file system of its own on `dir`, seen only by the installer and
     // what it starts; without the right to mount one, nothing.
-    static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options) {
+    // With `seed`, its files are copied in first.
+    static std::optional<QStringList> MountedOn(const fs::path& dir, const QString& options,
+                                                const std::optional<fs::path>& seed = std::nullopt) {
         QStringList wrapper{"unshare"};
         if (geteuid() != 0)
             wrapper << "--user"
@@ -214,10 +228,28 @@ protected:
         if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             return std::nullopt;
         fs::create_directories(dir);
-        return wrapper << "sh"
-                       << "-c"
-                       << "mount -t tmpfs -o \"$1\" j8 \"$2\" && exec \"$3\""
-                       << "sh" << options << QString::fromStdString(dir.string());
+        wrapper << "sh"
+                << "-c";
+        if (!seed)
+            return wrapper << "mount -t tmpfs -o \"$1\" j8 \"$2\" && exec \"$3\""
+                           << "sh" << options << QString::fromStdString(dir.string());
+        return wrapper << "mount -t tmpfs -o \"$1\" j8 \"$2\" && cp -a \"$3\"/. \"$2\" && exec \"$4\""
+                       << "sh" << options << QString::fromStdString(dir.string())
+                       << QString::fromStdString(seed->string());
+    }
+
+    // The files of an earlier installation, each older than the package's: every
+    // one is asked about. How many there are.
+    int OlderInstallationIn(const fs::path& dir) const {
+        fs::create_directories(dir);
+        int older = 0;
+        for (const auto& [name, file] : PackageFiles()) {
+            if (name == "COMMDLG.DLL") continue;  // the earlier installation deleted it
+            std::ofstream(dir / name) << "older";
+            fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+            ++older;
+        }
+        return older;
     }
 
     QProcess inskit_;
@@ -286,18 +318,73 @@ TEST_F(Acceptance, ArchiverMissingFromTheDiskIsReportedWithItsReason) {
     ExpectEnd({"inskit: Fehler: ZOK kann nicht gestartet werden! Fehler 2: Datei nicht gefunden."});
 }
 
-TEST_F(Acceptance, ParentDirectoryMissingIsReported) {
+// Without xdg-open on the installer's PATH, one box says that the opener is
+// missing and where the texts are, and the installation still ends as it should.
+TEST_F(Acceptance, OpenerMissingFromThePathIsReportedAsMissing) {
     InsertDisk("single");
+    const fs::path noOpener = root_ / "no opener";
+    fs::create_directories(noOpener);
+    // For the installer alone: the test's own tools keep theirs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), QString::fromStdString(noOpener.string()));
+    inskit_.setProcessEnvironment(environment);
     Start();
-    EnterDirectory(root_ / "nicht da" / "TERMINE");
+    EnterDirectory(target());
+    ChooseAustria();
+    Answer(AwaitModal(QStringLiteral("Fehler"), QStringLiteral("opener-missing")), {"Return"});
+    CloseLastDialog();
+    ExpectEnd(
+        {"inskit: Fehler: Die Texte zu J8 können nicht geöffnet werden: das Programm „xdg-open“ fehlt! Sie "
+         "liegen in " +
+         QString::fromStdString(target().string()) + "."});
+    EXPECT_FALSE(fs::exists(root_ / "opened"));
+    EXPECT_TRUE(fs::exists(target() / "bestell.txt"));
+}
+
+// A directory beneath a plain file cannot be made: the box, and the installer ends.
+TEST_F(Acceptance, DirectoryThatCannotBeMadeIsReported) {
+    InsertDisk("single");
+    std::ofstream(root_ / "eine Datei") << "kein Verzeichnis";
+    Start();
+    EnterDirectory(root_ / "eine Datei" / "TERMINE");
     Answer(AwaitModal(QStringLiteral("Fehler"), QStringLiteral("directory-not-created")), {"Return"});
     ExpectEnd({"inskit: Fehler: Verzeichnis kann nicht erzeugt werden!"});
-    EXPECT_FALSE(fs::exists(root_ / "nicht da"));
+    EXPECT_EQ(ReadWhole(root_ / "eine Datei"), "kein Verzeichnis");
+}
+
+// A fresh account: the data directory and its parents do not exist yet. The
+// proposal, taken with keys alone, is made with every parent, and the package
+// and its menu group land there.
+TEST_F(Acceptance, FreshAccountInstallsIntoADataDirectoryNotYetMade) {
+    const fs::path data = root_ / "j8-try" / "neues Konto" / ".local" / "share";
+    Set("XDG_DATA_HOME", data.string());
+    InsertDisk("single");
+    InstallIntoTheProposal();
+    EXPECT_TRUE(fs::exists(data / "TERMINE" / "ALRM.EXE"));
+    EXPECT_EQ(ReadWhole(data / "TERMINE" / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / "G_AKAL.GK3"));
+    EXPECT_TRUE(fs::exists(data / "applications" / "j8-J8-Wecker.desktop"));
+}
+
+// A name without its whole path is refused in words; the dialog comes again
+// with it, and nothing is unpacked anywhere meanwhile.
+TEST_F(Acceptance, RelativeTargetIsRefusedInWords) {
+    InsertDisk("single");
+    Start();
+    EnterDirectory("Termine2");
+    Answer(AwaitModal(QStringLiteral("Fehler"), QStringLiteral("relative-target")), {"Return"});
+    const QString again = AwaitModal(QStringLiteral("Programmverzeichnis"), {});
+    Answer(again, {"Escape"});
+    ExpectEnd(
+        {"inskit: Fehler: „Termine2“ ist kein vollständiger Pfad! Bitte das Programmverzeichnis mit dem "
+         "ganzen Pfad angeben, beginnend mit /."});
+    EXPECT_FALSE(fs::exists(drive() / "Termine2"));
+    EXPECT_FALSE(fs::exists(drive() / "VIVIZE3.EXE"));
 }
 
 // Room for every file of the package but the alarm clock, in whole pages.
+constexpr std::size_t kPage = 4096;
+
 std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& package) {
-    constexpr std::size_t kPage = 4096;
     std::size_t room = 4 * kPage;
     for (const auto& [name, file] : package)
         if (name != "ALRM.EXE") room += (fs::file_size(file) + kPage - 1) / kPage * kPage;
@@ -306,18 +393,24 @@ std::size_t RoomForAllButTheAlarmClock(const std::map<std::string, fs::path>& pa
 
 // A read-only directory fails the first run (the archiver cannot create a file:
 // status 2); a file system too small for the package fills up before the alarm
-// clock is unpacked (a warning: the run goes on, without the file).
+// clock is unpacked (the run goes on without the file: status 1). Each box gives
+// the archiver's reason from its console.
 TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
     const struct {
         const char* name;
         QString options;
-        QString box;
+        QStringList boxes;
     } mounts[] = {
-        {"read-only", QStringLiteral("ro,size=1m"),
-         "inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
-             QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"},
-        {"full", QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
-         QStringLiteral("inskit: Fehler: ZOK ist beendet, aber ALRM.EXE fehlt!")},
+        {"read-only",
+         QStringLiteral("ro,size=1m"),
+         {"inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+              QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!",
+          "inskit:   Can't create file : 'bestell.txt'"}},
+        {"full",
+         QStringLiteral("size=%1").arg(RoomForAllButTheAlarmClock(PackageFiles())),
+         {"inskit: Fehler: ZOK ist mit Status 1 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+              QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!",
+          "inskit:   Skipped ALRM.EXE : disk full"}},
     };
     for (const auto& mount : mounts) {
         SCOPED_TRACE(mount.name);
@@ -328,7 +421,52 @@ TEST_F(Acceptance, TargetThatCannotTakeThePackageIsReported) {
         Start(*wrapper);
         EnterDirectory(dir);
         Answer(Await(QStringLiteral("Fehler"), QStringLiteral("target-") + mount.name), {"Return"});
-        ExpectEnd({mount.box});
+        ExpectEnd(mount.boxes);
+    }
+}
+
+// Over an older installation, an old file the archiver may not replace (it is
+// read-only), or a disk that fills while the new files are written: the run
+// ends with status 1 and the old file in place, and the installation ends in
+// the box with the archiver's reason, without the preset or closing dialog.
+TEST_F(Acceptance, ReinstallThatCannotReplaceAFileEndsInTheFailureBox) {
+    const QString failed = "inskit: Fehler: ZOK ist mit Status 1 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
+                           QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!";
+    const struct {
+        const char* name;
+        const char* keptOld;
+        QStringList boxes;
+    } reinstalls[] = {
+        {"read-only", "J8W.EXE", {failed, "inskit:   Skipped J8W.EXE : Read only!"}},
+        {"full", "ALRM.EXE", {failed, "inskit:   Skipped ALRM.EXE : disk full"}},
+    };
+    for (const auto& reinstall : reinstalls) {
+        SCOPED_TRACE(reinstall.name);
+        InsertDisk("single");
+        const fs::path dir = root_ / reinstall.name;
+        int questions = 0;
+        if (std::string_view(reinstall.name) == "read-only") {
+            questions = OlderInstallationIn(dir);
+            fs::permissions(dir / reinstall.keptOld, fs::perms::owner_read | fs::perms::group_read);
+            Start();
+        } else {
+            // The old files are copied onto the small file system as it is mounted;
+            // room for the new files but the alarm clock while the old ones go.
+            const fs::path older = root_ / "older";
+            questions = OlderInstallationIn(older);
+            const std::size_t room = RoomForAllButTheAlarmClock(PackageFiles()) + questions * kPage;
+            const auto wrapper = MountedOn(dir, QStringLiteral("size=%1").arg(room), older);
+            if (!wrapper) GTEST_SKIP() << "no right to mount a file system of our own (unshare --mount)";
+            Start(*wrapper);
+        }
+        EnterDirectory(dir);
+        EXPECT_EQ(AnswerEveryQuestion(XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"))), questions);
+        Answer(Await(QStringLiteral("Fehler"), QStringLiteral("reinstall-") + reinstall.name), {"Return"});
+        ExpectEnd(reinstall.boxes);
+        if (std::string_view(reinstall.name) == "read-only") {
+            EXPECT_EQ(ReadWhole(dir / reinstall.keptOld), "older");
+            EXPECT_FALSE(fs::exists(dir / "G_Kal.GK3"));
+        }
     }
 }
 
@@ -410,14 +548,7 @@ TEST_F(Acceptance, CloseButtonsCancel) {
 // the installation goes on only once the archiver has ended.
 TEST_F(Acceptance, InstallsOverAnOlderInstallationAskingInFront) {
     InsertDisk("single");
-    fs::create_directories(target());
-    int older = 0;
-    for (const auto& [name, file] : PackageFiles()) {
-        if (name == "COMMDLG.DLL") continue;  // the earlier installation deleted it
-        std::ofstream(target() / name) << "older";
-        fs::last_write_time(target() / name, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
-        ++older;
-    }
+    const int older = OlderInstallationIn(target());
     Start();
     EnterDirectory(target());
     EXPECT_EQ(AnswerEveryQuestion(XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"))), older);
@@ -432,6 +563,78 @@ TEST_F(Acceptance, InstallsOverAnOlderInstallationAskingInFront) {
     EXPECT_FALSE(fs::exists(target() / "COMMDLG.DLL"));
 }
 
+// Every dialog and box, those after the archiver's console too, comes with the
+// keyboard: keys alone, with no click and no window chosen, answer each, ten
+// runs in a row, every second one from two disks.
+TEST_F(Acceptance, KeysAloneAnswerTheDialogsAfterTheConsoleTenRunsInARow) {
+    const QString d = QString::fromStdString(drive().string());
+    const QStringList diskPrompts = {
+        "inskit: Achtung: Bitte die Programmdiskette in Laufwerk " + d + " einlegen!",
+        "inskit: Achtung!: Bitte wieder die Installationsdiskette in Laufwerk " + d + " einlegen!"};
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE(run);
+        const bool twoDisks = run % 2 == 0;
+        const fs::path dir = root_ / ("Lauf " + std::to_string(run));
+        InsertDisk(twoDisks ? "install" : "single");
+        Start();
+        const QString directory = XDesktop::WaitForWindow(QStringLiteral("Programmverzeichnis"), {backdrop_});
+        ASSERT_TRUE(XDesktop::BecomesActive(directory)) << "the directory dialog has not the keyboard";
+        // The proposal is selected: typing replaces it.
+        XDesktop::TypeIntoFocus(QString::fromStdString(dir.string()));
+        XDesktop::PressKeys({"Return"});
+        EXPECT_TRUE(XDesktop::WaitUntilGone(directory));
+        // Each window in turn, and the disk it asks for.
+        std::vector<std::pair<QString, std::string>> windows;
+        if (twoDisks) windows = {{QStringLiteral("Achtung"), "program"}, {QStringLiteral("Achtung!"), "install"}};
+        windows.push_back({QStringLiteral("Voreinstellung"), {}});
+        windows.push_back({QStringLiteral("J8 installieren"), {}});
+        for (const auto& [name, disk] : windows) {
+            const QString id = XDesktop::WaitForWindow(name, {backdrop_});
+            ASSERT_TRUE(XDesktop::BecomesActive(id)) << name.toStdString() << " has not the keyboard";
+            if (!disk.empty()) InsertDisk(disk);
+            XDesktop::PressKeys({"Return"});
+            EXPECT_TRUE(XDesktop::WaitUntilGone(id)) << name.toStdString() << " still open after Return";
+        }
+        ExpectEnd(twoDisks ? diskPrompts : QStringList{});
+        EXPECT_EQ(ReadWhole(dir / "G_Kal.GK3"), ReadWhole(fs::path(PACKAGE_DIR) / "G_BRDKAL.GK3"));
+    }
+}
+
+// While the archiver asks, a click on the full-screen backdrop leaves its
+// console in front, and with the keyboard for the answer.
+TEST_F(Acceptance, ClickOnTheBackdropLeavesTheAskingConsoleInFront) {
+    InsertDisk("single");
+    fs::create_directories(target());
+    std::ofstream(target() / "bestell.txt") << "older";
+    fs::last_write_time(target() / "bestell.txt", fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+    Start();
+    EnterDirectory(target());
+    const QString console = XDesktop::WaitForWindow(QStringLiteral("ZOK.EXE"));
+    EXPECT_EQ(XDesktop::TransientFor(console), backdrop_);
+    const QDeadlineTimer patience(30000);
+    while (!(ArchiverProcess() && Asks(*ArchiverProcess())) && !patience.hasExpired()) QThread::msleep(50);
+    ASSERT_TRUE(XDesktop::BecomesActive(console)) << "the console asks but has not the keyboard";
+    // Twice: the console may notice the question only after the first click.
+    const QRect screen = XDesktop::Geometry(backdrop_);
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        const QString before = XDesktop::UserTime(backdrop_);
+        // Somewhere new each time: the pointer must move for the click.
+        XDesktop::Click(screen.bottomLeft() + QPoint(20 * click, -20));
+        const QDeadlineTimer clicked(10000);
+        while (XDesktop::UserTime(backdrop_) == before && !clicked.hasExpired()) QThread::msleep(50);
+        ASSERT_NE(XDesktop::UserTime(backdrop_), before) << "the click never reached the backdrop";
+        EXPECT_TRUE(XDesktop::BecomesActive(console)) << "the console lost the keyboard";
+        EXPECT_TRUE(XDesktop::Above(console, backdrop_)) << "the console went behind the backdrop";
+    }
+    XDesktop::ScreenPicture(shots_ + "/console-in-front-after-a-click.png");
+    XDesktop::PressKeys({"y"});
+    ChooseAustria();
+    CloseLastDialog();
+    ExpectEnd({});
+    EXPECT_EQ(ReadWhole(target() / "bestell.txt"), ReadWhole(fs::path(PACKAGE_DIR) / "bestell.txt"));
+}
+
 // Broken data in an archive on the disk: the archiver ends with status 2, and
 // the installer says so instead of going on to its closing dialog.
 TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {
@@ -443,9 +646,13 @@ TEST_F(Acceptance, DamagedArchiveIsReportedWithTheArchiversStatus) {
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
     Start();
     EnterDirectory(target());
-    Answer(Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed")), {"Return"});
+    // The box comes beside the console with the keyboard.
+    const QString box = Await(QStringLiteral("Fehler"), QStringLiteral("archiver-failed"));
+    EXPECT_TRUE(XDesktop::BecomesActive(box));
+    Answer(box, {"Return"});
     ExpectEnd({"inskit: Fehler: ZOK ist mit Status 2 beendet: DOKU!.LZH, PROGRAMM.LZH und WECKER.LZH aus " +
-               QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!"});
+                   QString::fromStdString(drive().string()) + " wurden nicht vollständig ausgepackt!",
+               "inskit:   Skipped J8FEED.EXE : Broken archive."});
     EXPECT_FALSE(fs::exists(target() / "G_Kal.GK3"));
 }
 
@@ -461,14 +668,7 @@ TEST_F(Acceptance, DataDirectoryWithBlanksAndUmlautsTakesGroupAndTexts) {
     Set("XDG_CONFIG_DIRS", configDirs.string());
     Set("XDG_DATA_DIRS", (root_ / "no system data").string());
     InsertDisk("single");
-    Start();
-    // The proposal as it stands; the first key may come before the dialog is active.
-    const QString directory = Await(QStringLiteral("Programmverzeichnis"), {});
-    XDesktop::Keys(directory, {"End"});
-    Answer(directory, {"Return"});
-    ChooseAustria();
-    CloseLastDialog();
-    ExpectEnd({});
+    InstallIntoTheProposal();
     const fs::path program = data / "TERMINE";
     EXPECT_TRUE(fs::exists(program / "ALRM.EXE"));
     for (const char* entry : {"j8-J8-J8.desktop", "j8-J8-Wecker.desktop"})

@@ -95,6 +95,25 @@ TEST(InstallerBoxes, BoxBelongsToTheBackdropAndTheConsoleWaitsForTheAnswer) {
     EXPECT_TRUE(WaitUntil([&] { return console.isNull(); }));
 }
 
+// A run writes more lines than the console shows: the ones scrolled off the top
+// are kept with the rows, as the run leaves them when it ends, and a line longer
+// than a row stays one.
+TEST(ConsoleArchiver, KeepsEveryLineOfTheRunPastItsEnd) {
+    const fs::path dir = FreshScratch("inskit");
+    std::ofstream(dir / "run") << "i=1; while [ $i -le 40 ]; do echo line $i; i=$((i+1)); done\n"
+                                  "printf '%0100d\\n' 7; exit 1\n";
+    ConsoleArchiver archiver(nullptr);
+    ASSERT_EQ(archiver.Start("/bin/sh " + (dir / "run").string()), 33u);
+    ASSERT_TRUE(WaitUntil([&] { return !archiver.Running(); }));
+    fs::remove_all(dir);
+    EXPECT_EQ(archiver.ExitStatus(), 1);
+    const std::vector<std::u16string> lines = archiver.ConsoleLines();
+    ASSERT_EQ(lines.size(), 41u);
+    EXPECT_EQ(lines.front(), u"line 1");
+    EXPECT_EQ(lines[39], u"line 40");
+    EXPECT_EQ(lines.back(), std::u16string(99, u'0') + u"7");
+}
+
 struct StartCase {
     const char* name;
     const char* content;

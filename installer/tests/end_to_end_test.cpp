@@ -32,6 +32,17 @@ protected:
         return {robot.messages, robot.lastReached, robot.consoleAnswers};
     }
 
+    // An installation whose HEUTE.TXT the user changed, and which is older than the package's.
+    fs::path InstalledWithAnOlderChangedFile() {
+        InsertDisk("single");
+        EXPECT_TRUE(Install({target().string(), 101, {}, {}, {}}).lastReached);
+        const fs::path changed = target() / "HEUTE.TXT";
+        std::ofstream(changed) << kChangedToday;
+        fs::last_write_time(changed, fs::last_write_time(changed) - std::chrono::hours(24 * 365 * 10));
+        return changed;
+    }
+    static constexpr const char* kChangedToday = "09:00 W verändert\n";
+
     // A blank in the path: the menu entries and the opener must still work.
     fs::path target() const { return root_ / "Meine Programme"; }
 
@@ -117,11 +128,7 @@ TEST_F(EndToEnd, InstallsFromTwoDisks) {
 // Installing again over a changed, older file: the archiver asks, and the
 // answer is typed into its console window.
 TEST_F(EndToEnd, OverwriteQuestionIsAnsweredInTheConsoleWindow) {
-    InsertDisk("single");
-    ASSERT_TRUE(Install({target().string(), 101, {}, {}, {}}).lastReached);
-    const fs::path changed = target() / "HEUTE.TXT";
-    std::ofstream(changed) << "09:00 W verändert\n";
-    fs::last_write_time(changed, fs::last_write_time(changed) - std::chrono::hours(24 * 365 * 10));
+    const fs::path changed = InstalledWithAnOlderChangedFile();
 
     const Result again = Install({target().string(), 101, {}, {}, {}});
     EXPECT_TRUE(again.lastReached);
@@ -129,6 +136,19 @@ TEST_F(EndToEnd, OverwriteQuestionIsAnsweredInTheConsoleWindow) {
     EXPECT_EQ(ReadWhole(changed), ReadWhole(fs::path(PACKAGE_DIR) / "HEUTE.TXT"));
     const fs::path applications = root_ / "data" / "applications";
     EXPECT_EQ(std::distance(fs::directory_iterator(applications), fs::directory_iterator()), 2);
+}
+
+// N keeps the user's file: the archiver ends with 0, and the installation goes on.
+TEST_F(EndToEnd, OverwriteQuestionAnsweredNoKeepsTheFileAndGoesOn) {
+    const fs::path changed = InstalledWithAnOlderChangedFile();
+
+    RobotScript script{target().string(), 101, {}, {}, {}};
+    script.consoleAnswer = QStringLiteral("N");
+    const Result again = Install(script);
+    EXPECT_TRUE(again.lastReached);
+    EXPECT_EQ(again.messages, std::vector<QString>{});
+    EXPECT_EQ(again.consoleAnswers, 1);
+    EXPECT_EQ(ReadWhole(changed), kChangedToday);
 }
 
 }  // namespace

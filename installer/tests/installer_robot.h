@@ -25,6 +25,7 @@ struct RobotScript {
     std::function<void(const QString& text)> onMessage;
     std::function<void(QWidget& dialog)> onPreset;
     std::function<void(ConsoleWindow& console)> onConsole;
+    QString consoleAnswer = QStringLiteral("Y");
 };
 
 // Answers the installer's dialogs and boxes through their widgets, and the
@@ -81,7 +82,7 @@ private:
         answeredRow_ = row;
         answeredText_ = text;
         ++consoleAnswers;
-        QTest::keyClicks(&console, QStringLiteral("Y"));
+        QTest::keyClicks(&console, script_.consoleAnswer);
     }
 
     InstallWindow& window_;

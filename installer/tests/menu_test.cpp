@@ -132,7 +132,6 @@ TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory
     EXPECT_EQ(KeyOf(calendar, "Exec"), "\"" + (programDir_ / "J8W.EXE").string() + "\"");
     EXPECT_EQ(KeyOf(alarm, "Name"), "Wecker");
     EXPECT_EQ(KeyOf(alarm, "Exec"), "\"" + (programDir_ / "ALRM.EXE").string() + "\"");
-    EXPECT_EQ(KeyOf(calendar, "Icon"), "");
     EXPECT_EQ(KeyOf(calendar, "StartupWMClass"), "");
 
     const std::string menu = ReadFile(root_ / "config" / "menus" / "applications-merged" / "user-j8-J8.menu");
@@ -141,13 +140,15 @@ TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory
     EXPECT_NE(menu.find("<Filename>j8-J8-Wecker.desktop</Filename>"), std::string::npos);
 }
 
-// The alarm clock's windows belong to its item, and the group and the alarm
-// clock show their icons, installed in the user's icon theme.
-TEST_F(FreedesktopMenuTest, GroupAndAlarmClockHaveIconsAndTheAlarmClockItsWindowClass) {
+// The alarm clock's windows belong to its item, and the group and both items
+// show icons installed in the user's icon theme: the alarm clock its own, the
+// calendar program, which has no image beside it, the package's.
+TEST_F(FreedesktopMenuTest, GroupAndItemsHaveIconsAndTheAlarmClockItsWindowClass) {
     EXPECT_TRUE(Install().empty());
     const fs::path data = root_ / "data";
     const std::string alarm = ReadFile(data / "applications" / "j8-J8-Wecker.desktop");
     EXPECT_EQ(KeyOf(alarm, "Icon"), "alrm");
+    EXPECT_EQ(KeyOf(ReadFile(data / "applications" / "j8-J8-J8.desktop"), "Icon"), "j8-J8");
     EXPECT_EQ(KeyOf(alarm, "StartupWMClass"), "alrm");
     EXPECT_EQ(KeyOf(ReadFile(data / "desktop-directories" / "j8-J8.directory"), "Icon"), "j8-J8");
     const fs::path icons = data / "icons" / "hicolor";
@@ -214,14 +215,16 @@ TEST_F(FreedesktopMenuTest, GroupLandsWhereTheBaseDirectoriesSayWhateverTheirPat
     unsetenv("XDG_DATA_DIRS");
 }
 
-// A data directory that cannot be written to is said, once, in a box.
+// A data directory that cannot be written to is said, once, in a box, with the
+// system's reason in German words as the rest.
 TEST_F(FreedesktopMenuTest, UnwritableDataDirectoryIsReported) {
     const fs::path blocked = root_ / "blocked";
     std::ofstream(blocked) << "a file where the directory would be";
     SetHomes(blocked / "data", root_ / "config");
     const std::u16string icon =
         Utf16Of((blocked / "data" / "icons" / "hicolor" / "32x32" / "apps" / "j8-J8.xpm").string());
-    EXPECT_EQ(Install(), (std::vector<ShownBox>{{icon + u" kann nicht geschrieben werden (Not a directory)! Die "
+    EXPECT_EQ(Install(), (std::vector<ShownBox>{{icon + u" kann nicht geschrieben werden (ein Teil des Pfads ist kein "
+                                                        u"Verzeichnis)! Die "
                                                         u"Programmgruppe fehlt im Menü.",
                                                  std::nullopt, 0x2010}}));
     EXPECT_FALSE(fs::exists(root_ / "config" / "menus"));

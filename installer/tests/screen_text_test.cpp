@@ -3,12 +3,14 @@
 #include "progman/progman_texts.h"
 #include "screen_fonts.h"
 #include "sequence/install_texts.h"
+#include "sequence/system_reason.h"
 #include "text_ink.h"
 #include "ui/qt_dialogs.h"
 
 #include <desktop/qt_message_boxes.h>
 
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -64,6 +66,8 @@ const std::u16string kProgramDir = u"/home/anna_berg/Daten mit Blank/Übersicht/
 // Every box of the installer, with paths as long as a user's make them.
 const BoxCase kBoxes[] = {
     {"directory-not-created", std::u16string(kCannotCreateDirectory), std::nullopt, kFailureStyle},
+    {"not-a-whole-path", u"„Daten mit Blank/Übersicht/TERMINE“" + std::u16string(kNotAWholePath), std::nullopt,
+     kNotAWholePathStyle},
     {"program-disk", std::u16string(kProgramDiskPrompt) + kDisk + std::u16string(kInsertSuffix),
      std::u16string(kProgramDiskCaption), kDiskPromptStyle},
     {"install-disk", std::u16string(kInstallDiskPrompt) + kDisk + std::u16string(kInsertSuffix),
@@ -77,15 +81,21 @@ const BoxCase kBoxes[] = {
     {"archiver-failed",
      std::u16string(kArchiverFailed) + u"2" + std::u16string(kArchiverFailedMiddle) + u"DOKU!.LZH" +
          std::u16string(kArchiveListSeparator) + u"PROGRAMM.LZH" + std::u16string(kArchiveListLast) + u"WECKER.LZH" +
-         std::u16string(kArchivesFrom) + kDisk + std::u16string(kArchiversFailedSuffix),
+         std::u16string(kArchivesFrom) + kDisk + std::u16string(kArchiversFailedSuffix) +
+         u"\n\nSkipped J8W.EXE : Read only!\nSkipped J8FEED.EXE : disk full\nCan't create file : 'bestell.txt'\n" +
+         std::u16string(kMoreReasons) + u"7" + std::u16string(kMoreReasonsSuffix),
      std::nullopt, kFailureStyle},
     {"cannot-open", kProgramDir + u"/HANDBUCH.WRI" + std::u16string(kCannotOpen) + u"2: Datei nicht gefunden.",
+     std::nullopt, kFailureStyle},
+    {"opener-missing",
+     std::u16string(kOpenerMissing) + u"xdg-open" + std::u16string(kOpenerMissingMiddle) + kProgramDir +
+         std::u16string(kOpenerMissingSuffix),
      std::nullopt, kFailureStyle},
     {"no-dde-link", std::u16string(kNoDdeLink), std::u16string(kErrorCaption), kDdeErrorStyle},
     {"dde-execute-failed", std::u16string(kExecuteFailed), std::u16string(kErrorCaption), kDdeErrorStyle},
     {"menu-not-written",
      u"/home/anna_berg/Daten mit Blank/Übersicht/applications/j8-J8-Wecker.desktop" + std::u16string(kMenuNotWritten) +
-         u"Permission denied" + std::u16string(kMenuNotWrittenSuffix),
+         SystemReason(ENOTDIR) + std::u16string(kMenuNotWrittenSuffix),
      std::nullopt, kMenuErrorStyle},
 };
 

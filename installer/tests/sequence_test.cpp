@@ -5,6 +5,9 @@
 #include "sequence/install_sequence.h"
 #include "sequence/utf16.h"
 
+#include <desktop/ansi.h>
+
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,12 +21,12 @@ namespace fs = std::filesystem;
 
 class ScriptedDialogs final : public InstallDialogs {
 public:
-    std::optional<std::string> directoryAnswer;  // nothing: keep the proposal
+    std::deque<std::string> directoryAnswers;  // one per time asked; used up: keep the proposal
     bool directoryOk = true;
     PresetChoice presetAnswer = {1, 0, 0};
     bool presetOk = true;
 
-    std::string proposal;
+    std::vector<std::string> proposals;
     std::size_t bufferSize = 0;
     std::u16string caption;
     std::u16string prompt;
@@ -33,9 +36,12 @@ public:
     bool InputDirectory(std::u16string_view c, std::u16string_view p, std::string& buffer, std::size_t size) override {
         caption = c;
         prompt = p;
-        proposal = buffer;
+        proposals.push_back(buffer);
         bufferSize = size;
-        if (directoryAnswer) buffer = *directoryAnswer;
+        if (!directoryAnswers.empty()) {
+            buffer = directoryAnswers.front();
+            directoryAnswers.pop_front();
+        }
         return directoryOk;
     }
     bool ChoosePreset(PresetChoice& choice) override {
@@ -54,7 +60,9 @@ public:
     unsigned result = desktop::kStartSucceeded;
     std::vector<std::function<void()>> extractions;
     int pollsWhileRunning = 0;
+    int pollsWhileShown = 0;
     int status = 0;
+    std::vector<std::u16string> consoleLines;
     std::vector<std::string> commandLines;
     std::vector<fs::path> directories;
 
@@ -67,7 +75,9 @@ public:
         return result;
     }
     bool Running() override { return pollsWhileRunning-- > 0; }
+    bool ConsoleShown() override { return pollsWhileShown-- > 0; }
     int ExitStatus() override { return status; }
+    std::vector<std::u16string> ConsoleLines() override { return consoleLines; }
 };
 
 class RecordingStarter final : public desktop::ProgramStarter {
@@ -150,7 +160,7 @@ TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory) 
     Run();
     EXPECT_EQ(dialogs_.caption, u"Programmverzeichnis");
     EXPECT_EQ(dialogs_.prompt, u"Bitte das &Programmverzeichnis eingeben:");
-    EXPECT_EQ(dialogs_.proposal, target().string());
+    EXPECT_EQ(dialogs_.proposals, std::vector<std::string>{target().string()});
     EXPECT_EQ(dialogs_.bufferSize, 256u);
     EXPECT_TRUE(fs::is_directory(target()));
 
@@ -173,7 +183,7 @@ TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory) 
 
 TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash) {
     const fs::path typed = root_ / "Kalender";
-    dialogs_.directoryAnswer = typed.string() + "/";
+    dialogs_.directoryAnswers = {typed.string() + "/"};
     Run();
     EXPECT_TRUE(fs::is_directory(typed));
     EXPECT_EQ(archiver_.directories, std::vector<fs::path>{typed});
@@ -182,13 +192,50 @@ TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash) {
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
-TEST_F(Installation, MissingParentCannotBeCreated) {
-    dialogs_.directoryAnswer = (root_ / "nope" / "TERMINE").string();
+// A fresh account has no data directory yet: every missing parent is made.
+TEST_F(Installation, MissingParentsAreMade) {
+    const fs::path typed = root_ / "neu" / "Konto" / ".local" / "share" / "TERMINE";
+    dialogs_.directoryAnswers = {typed.string()};
     Run();
-    EXPECT_EQ(system_.beeps, 1);
-    EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"Verzeichnis kann nicht erzeugt werden!", std::nullopt, 0x2010}}));
-    EXPECT_TRUE(archiver_.commandLines.empty());
-    EXPECT_FALSE(fs::exists(root_ / "nope"));
+    EXPECT_TRUE(fs::is_directory(typed));
+    EXPECT_EQ(archiver_.directories, std::vector<fs::path>{typed});
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
+// A path that cannot be made gets the box and ends the installer; the parents
+// made on the way go again.
+TEST_F(Installation, DirectoryThatCannotBeMadeIsReportedAndLeavesNothing) {
+    WriteFile(root_ / "eine Datei", "");
+    for (const fs::path& typed :
+         {root_ / "eine Datei" / "TERMINE", root_ / "neu" / std::string(300, 'x') / "TERMINE"}) {
+        SCOPED_TRACE(typed.string());
+        boxes_.shown.clear();
+        system_.beeps = 0;
+        dialogs_.directoryAnswers = {typed.string()};
+        Run();
+        EXPECT_EQ(system_.beeps, 1);
+        EXPECT_EQ(boxes_.shown,
+                  (std::vector<ShownBox>{{u"Verzeichnis kann nicht erzeugt werden!", std::nullopt, 0x2010}}));
+        EXPECT_TRUE(archiver_.commandLines.empty());
+        EXPECT_TRUE(fs::is_regular_file(root_ / "eine Datei"));
+        EXPECT_FALSE(fs::exists(root_ / "neu"));
+    }
+}
+
+// A name without its whole path would be taken from the current directory: it
+// is refused in words, and the dialog comes again with what was typed.
+TEST_F(Installation, RelativeDirectoryIsRefusedAndAskedForAgain) {
+    dialogs_.directoryAnswers = {"Termine2", "", target().string()};
+    Run();
+    EXPECT_EQ(dialogs_.proposals, (std::vector<std::string>{target().string(), "Termine2", ""}));
+    const std::u16string rest =
+        u" ist kein vollständiger Pfad! Bitte das Programmverzeichnis mit dem ganzen Pfad angeben, beginnend mit /.";
+    std::vector<ShownBox> expected = {{u"„Termine2“" + rest, std::nullopt, 0x30}, {u"„“" + rest, std::nullopt, 0x30}};
+    for (const ShownBox& box : NoProgramManager()) expected.push_back(box);
+    EXPECT_EQ(boxes_.shown, expected);
+    EXPECT_EQ(archiver_.directories, std::vector<fs::path>{target()});
+    EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "Termine2"));
+    EXPECT_TRUE(dialogs_.lastShown);
 }
 
 TEST_F(Installation, ExistingDirectoryIsUsedSilently) {
@@ -379,6 +426,20 @@ TEST_F(Installation, TextsThatCannotBeOpenedAreReported) {
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
+// Without the program that opens the texts, one box says so and where they are;
+// the others are not tried with it.
+TEST_F(Installation, MissingOpenerIsReportedOnceAsAMissingOpener) {
+    starter_.result = desktop::kStartFileNotFound;
+    Run();
+    EXPECT_EQ(starter_.commandLines, std::vector<std::string>{"Notepad.exe " + target().string() + "/bestell.txt"});
+    std::vector<ShownBox> expected = NoProgramManager();
+    expected.push_back({u"Die Texte zu J8 können nicht geöffnet werden: das Programm „xdg-open“ fehlt! Sie liegen in " +
+                            Utf16Of(target().string()) + u".",
+                        std::nullopt, 0x2010});
+    EXPECT_EQ(boxes_.shown, expected);
+    EXPECT_TRUE(dialogs_.lastShown);
+}
+
 // Over an older installation the files are there from the start; the run that
 // replaces them, and may ask about each, is waited for all the same.
 TEST_F(Installation, WaitLastsUntilTheArchiverEndedThoughTheFilesAreThere) {
@@ -392,42 +453,77 @@ TEST_F(Installation, WaitLastsUntilTheArchiverEndedThoughTheFilesAreThere) {
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
-// A warning leaves the files unpacked; a failure (a damaged archive, say) is
-// reported with the status and the archive files the run was given, and the
-// installation stops there.
-TEST_F(Installation, ArchiverStatusAboveWarningIsReportedAndEndsTheInstallation) {
-    archiver_.status = 1;
+// After a run that went well, its console has gone before the next dialog
+// opens; a box that reports a failure comes beside it at once.
+TEST_F(Installation, NextDialogWaitsUntilTheConsoleHasGone) {
+    archiver_.pollsWhileRunning = 2;
+    archiver_.pollsWhileShown = 3;
+    system_.onYield = [&] { EXPECT_FALSE(dialogs_.presetShownWith); };
     Run();
+    EXPECT_EQ(system_.yields, 2 + 3);
     EXPECT_TRUE(dialogs_.lastShown);
 
+    system_.yields = 0;
+    archiver_.pollsWhileShown = 3;
+    archiver_.status = 1;
+    Run();
+    EXPECT_EQ(system_.yields, 0);
+    EXPECT_EQ(boxes_.shown.size(), NoProgramManager().size() + 1);
+}
+
+// Any status but 0 is reported with the status, the archive files the run was
+// given and the archiver's own reasons from its console, and the installation
+// stops there: a file skipped for a failure (1) as a damaged archive (2).
+TEST_F(Installation, ArchiverStatusOtherThanZeroIsReportedAndEndsTheInstallation) {
     const std::u16string d = Utf16Of(disk().string());
     const struct {
+        int status;
         std::vector<std::string> alsoOnTheDisk;
         std::u16string archives;
-    } disks[] = {
-        {{}, u"DOKU!.LZH aus " + d + u" wurde"},
+    } runs[] = {
+        {1, {}, u"DOKU!.LZH aus " + d + u" wurde"},
         // The archiver's `*` stops at a dot, and a directory is no archive.
-        {{"PROGRAMM.LZH", "wecker.lzh", "ALT.LZH.BAK", "v1.2.LZH", "LIESMICH.TXT", "ORDNER.LZH/"},
+        {2,
+         {"PROGRAMM.LZH", "wecker.lzh", "ALT.LZH.BAK", "v1.2.LZH", "LIESMICH.TXT", "ORDNER.LZH/"},
          u"DOKU!.LZH, PROGRAMM.LZH und wecker.lzh aus " + d + u" wurden"},
     };
-    for (const auto& disk : disks) {
-        for (const std::string& name : disk.alsoOnTheDisk) {
+    archiver_.consoleLines = {u"Extracting from archive : DOKU!.LZH", u"Skipped  J8W.EXE      : Read only!",
+                              u"Can't create file : 'bestell.txt'"};
+    for (const auto& run : runs) {
+        for (const std::string& name : run.alsoOnTheDisk) {
             if (name.ends_with('/'))
-                fs::create_directory(this->disk() / name);
+                fs::create_directory(disk() / name);
             else
-                WriteFile(this->disk() / name, "more");
+                WriteFile(disk() / name, "more");
         }
         dialogs_.lastShown = false;
         boxes_.shown.clear();
         system_.beeps = 0;
-        archiver_.status = 2;
+        archiver_.status = run.status;
         Run();
-        EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"ZOK ist mit Status 2 beendet: " + disk.archives +
-                                                            u" nicht vollständig ausgepackt!",
+        EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{u"ZOK ist mit Status " + Utf16Of(std::to_string(run.status)) +
+                                                            u" beendet: " + run.archives +
+                                                            u" nicht vollständig ausgepackt!\n\n"
+                                                            u"Skipped J8W.EXE : Read only!\n"
+                                                            u"Can't create file : 'bestell.txt'",
                                                         std::nullopt, 0x2010}}));
         EXPECT_EQ(system_.beeps, 1);
+        EXPECT_FALSE(dialogs_.presetShownWith);
         EXPECT_FALSE(dialogs_.lastShown);
     }
+}
+
+// A disk that fills skips every file after it: the box shows the first reasons
+// and says how many more there were.
+TEST_F(Installation, ManyReasonsAreShownUpToTheirLimit) {
+    archiver_.status = 1;
+    for (int i = 0; i < 13; ++i)
+        archiver_.consoleLines.push_back(u"Skipped  F" + Utf16Of(std::to_string(i)) + u".EXE : disk full");
+    Run();
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    const std::u16string& text = boxes_.shown.front().text;
+    EXPECT_TRUE(text.ends_with(u"\nSkipped F9.EXE : disk full\n… und 3 weitere")) << desktop::ToUtf8(text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), 2 + 10);
 }
 
 // A run given no archive at all names what it was given.

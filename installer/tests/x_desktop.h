@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace inskit {
 
@@ -64,6 +66,44 @@ public:
 
     static QString ActiveWindow() { return QString::number(Run({"getactivewindow"}).trimmed().toULongLong()); }
 
+    // Waits until the window manager has given `id` the keyboard by itself.
+    static bool BecomesActive(const QString& id, int patienceMs = 10000) {
+        const QDeadlineTimer deadline(patienceMs);
+        while (ActiveWindow() != id) {
+            if (deadline.hasExpired()) return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    // The time of the latest input the program took in the window, as it tells
+    // the window manager; it changes once the program has had a click there.
+    static QString UserTime(const QString& id) {
+        const QString timeWindow =
+            RunTool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_USER_TIME_WINDOW"}).section(QLatin1Char('#'), 1);
+        const QString holder = timeWindow.trimmed().isEmpty() ? id : timeWindow.trimmed();
+        return RunTool(QStringLiteral("xprop"), {"-id", holder, "_NET_WM_USER_TIME"}).trimmed();
+    }
+
+    // The window that `id` is a transient window of, as the window manager reads it.
+    static QString TransientFor(const QString& id) {
+        const QString out = RunTool(QStringLiteral("xprop"), {"-id", id, "WM_TRANSIENT_FOR"});
+        return QString::number(out.section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16));
+    }
+
+    // Whether `upper` is stacked above `lower`, as the window manager keeps them.
+    static bool Above(const QString& upper, const QString& lower) {
+        const QString out = RunTool(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+        std::vector<unsigned long long> order;
+        for (const QString& id : out.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            order.push_back(id.trimmed().toULongLong(nullptr, 16));
+        const auto at = [&order](const QString& id) {
+            return std::find(order.begin(), order.end(), id.toULongLong()) - order.begin();
+        };
+        return at(upper) < static_cast<long>(order.size()) && at(lower) < static_cast<long>(order.size()) &&
+               at(upper) > at(lower);
+    }
+
     // What keeps the window from being a modal frame with the package's icon: a
     // modal dialog that asks for neither minimise nor maximise, in the Motif
     // hints that window managers read (no frame at all, or functions without
@@ -102,8 +142,11 @@ public:
 
     static void Type(const QString& id, const QString& text) {
         Activate(id);
-        Run({"type", "--delay", "15", text});
+        TypeIntoFocus(text);
     }
+
+    // Types into whichever window has the keyboard.
+    static void TypeIntoFocus(const QString& text) { Run({"type", "--delay", "15", text}); }
 
     static void Click(QPoint at) {
         Run({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});

@@ -1,5 +1,6 @@
 #include "install_window.h"
 
+#include "../console/console_window.h"
 #include "dialog_resources.h"
 #include "window_styles.h"
 
@@ -31,6 +32,17 @@ void InstallWindow::paintEvent(QPaintEvent* event) {
     if (FirstPaint) {
         QCoreApplication::postEvent(this, new QEvent(kStartEvent));
         FirstPaint = false;
+    }
+}
+
+// A click on the backdrop while the archiver asks would leave the question
+// without the keyboard: it goes back to the console.
+void InstallWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (ConsoleWindow* console = archiver_.LatestWindow(); console != nullptr && console->Asking()) {
+        console->raise();
+        console->activateWindow();
     }
 }
 

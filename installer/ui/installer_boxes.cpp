@@ -7,11 +7,28 @@
 #include <cstdio>
 
 namespace inskit {
+namespace {
+
+// A line of its own for each line of the box, the first with the caption.
+std::string TranscriptOf(const std::u16string& text, const std::optional<std::u16string>& caption) {
+    std::string transcript =
+        "inskit: " + desktop::ToUtf8(caption.value_or(std::u16string(desktop::kDefaultCaption))) + ": ";
+    const std::u16string_view whole = text;
+    const std::size_t firstEnd = whole.find(u'\n');
+    transcript += desktop::ToUtf8(whole.substr(0, firstEnd)) + "\n";
+    for (std::size_t start = firstEnd; start != std::u16string_view::npos;) {
+        const std::size_t end = whole.find(u'\n', start + 1);
+        const std::u16string_view line = whole.substr(start + 1, end == whole.npos ? whole.npos : end - start - 1);
+        if (!line.empty()) transcript += "inskit:   " + desktop::ToUtf8(line) + "\n";
+        start = end;
+    }
+    return transcript;
+}
+
+}  // namespace
 
 int InstallerBoxes::Show(const std::u16string& text, const std::optional<std::u16string>& caption, unsigned style) {
-    const std::string line = "inskit: " + desktop::ToUtf8(caption.value_or(std::u16string(desktop::kDefaultCaption))) +
-                             ": " + desktop::ToUtf8(text) + "\n";
-    std::fputs(line.c_str(), stderr);
+    std::fputs(TranscriptOf(text, caption).c_str(), stderr);
     std::fflush(stderr);
     archiver_.HoldWindows();
     const int answer = boxes_.Show(text, caption, style);

@@ -11,7 +11,8 @@ class ConsoleArchiver;
 // The installer's message boxes. Each is owned by the backdrop, which outlives
 // it, never by a console window that may close itself; the consoles stay open
 // until the box is answered, so the archiver's last lines can be read beside
-// it. Each box is also written to standard error, for a run from a terminal.
+// it. Each box is also written to standard error, for a run from a terminal:
+// "inskit: CAPTION: TEXT", each further line of the text indented below it.
 class InstallerBoxes final : public desktop::MessageBoxes {
 public:
     InstallerBoxes(QWidget& backdrop, ConsoleArchiver& archiver) : boxes_(&backdrop), archiver_(archiver) {}
