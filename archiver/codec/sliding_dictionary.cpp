@@ -57,17 +57,17 @@ std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
 }
 
 void SlidingDictionary::first_fill() {
-    cursor = size_ + longest_;
-    std::memset(&source_[cursor], ' ', size_);
-    bytes_ahead = static_cast<int>(read_piece(&source_[cursor]));
+    cursor_ = size_ + longest_;
+    std::memset(&source_[cursor_], ' ', size_);
+    bytes_ahead_ = static_cast<int>(read_piece(&source_[cursor_]));
 }
 
 void SlidingDictionary::advance() {
-    --bytes_ahead;
-    if (++cursor == 2 * size_) {
+    --bytes_ahead_;
+    if (++cursor_ == 2 * size_) {
         std::memmove(&source_[0], &source_[size_], size_ + longest_);
-        bytes_ahead += static_cast<int>(read_piece(&source_[size_ + longest_]));
-        cursor = size_;
+        bytes_ahead_ += static_cast<int>(read_piece(&source_[size_ + longest_]));
+        cursor_ = size_;
     }
     update_tree();
 }
@@ -76,10 +76,10 @@ void SlidingDictionary::update_tree() {
     // The next removal starts at the parent of the next leaf, the next descent often at the
     // leaf after the match: ask for both early. Past the leaves these are harmless slots.
     const Record* node = table_.data();
-    __builtin_prefetch(&node[node[cursor + 1].node_parent]);
+    __builtin_prefetch(&node[node[cursor_ + 1].node_parent]);
     remove_leaf();
     insert_leaf();
-    __builtin_prefetch(&node[(match_position + 1) | size_]);
+    __builtin_prefetch(&node[(match_position_ + 1) | size_]);
 }
 
 unsigned SlidingDictionary::child(unsigned q, unsigned c) const {
@@ -120,7 +120,7 @@ void SlidingDictionary::take_place(unsigned x, unsigned r) {
 
 void SlidingDictionary::remove_leaf() {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     if (node[p].node_parent == 0) return;
     unlink(p);
     unsigned r = node[p].node_parent;
@@ -155,16 +155,16 @@ void SlidingDictionary::remove_leaf() {
 }
 
 void SlidingDictionary::split(unsigned r, unsigned q) {
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     unsigned n = free_node_;
     free_node_ = table_[n].link_next;
     take_place(n, r);
     table_[n].node_parent = static_cast<std::uint16_t>(q);
     table_[n].node_recent = static_cast<std::uint16_t>(p);
-    table_[n].node_depth = static_cast<std::uint8_t>(match_length);
+    table_[n].node_depth = static_cast<std::uint8_t>(match_length_);
     table_[n].child_total = 0;
-    make_child(n, source_[match_position + match_length], r);
-    make_child(n, source_[p + match_length], p);
+    make_child(n, source_[match_position_ + match_length_], r);
+    make_child(n, source_[p + match_length_], p);
 }
 
 // The descent of insert_leaf over the tree, step by step.
@@ -176,12 +176,12 @@ unsigned SlidingDictionary::leaf_in_tree(unsigned r) const {
     return r;
 }
 
-// The cursor's position becomes the newest of `q` and of the pending nodes above it; the
+// The cursor_'s position becomes the newest of `q` and of the pending nodes above it; the
 // first node that was not pending becomes pending, so that the position goes further up
 // only when a removal needs it there.
 void SlidingDictionary::note_newest_from(unsigned q) {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     while (node[q].node_recent & pending) {
         node[q].node_recent = static_cast<std::uint16_t>(p);
         q = node[q].node_parent;
@@ -198,11 +198,11 @@ unsigned SlidingDictionary::edge_source(unsigned r) const {
     return to_index(r >= size_ ? r : table_[r].node_recent & position_bits);
 }
 
-// How far the strings at the cursor and at `from` agree, counted on from `length` and at
+// How far the strings at the cursor_ and at `from` agree, counted on from `length` and at
 // most to `limit`. Eight bytes at a time: the buffer has room for reading past the limit.
 unsigned SlidingDictionary::common_length(unsigned from, unsigned length, unsigned limit) const {
     const std::uint8_t* text = source_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     while (length < limit) {
         std::uint64_t a;
         std::uint64_t b;
@@ -215,11 +215,11 @@ unsigned SlidingDictionary::common_length(unsigned from, unsigned length, unsign
     return limit;
 }
 
-// The cursor's string is as long as the longest match and equal to r's: the new position
+// The cursor_'s string is as long as the longest match and equal to r's: the new position
 // takes the old leaf's place under q.
 void SlidingDictionary::replace_leaf(unsigned r, unsigned q) {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     take_place(p, r);
     node[p].node_parent = static_cast<std::uint16_t>(q);
     node[r].node_parent = 0;
@@ -228,16 +228,16 @@ void SlidingDictionary::replace_leaf(unsigned r, unsigned q) {
 
 void SlidingDictionary::insert_leaf() {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     const std::uint8_t* text = source_.data();
     unsigned q;       // the node the descent stands at
-    unsigned r;       // its child on the cursor's way down
-    unsigned length;  // bytes of the cursor's string known to match down to r
-    if (match_length >= 4) {
+    unsigned r;       // its child on the cursor_'s way down
+    unsigned length;  // bytes of the cursor_'s string known to match down to r
+    if (match_length_ >= 4) {
         // The string one after the last match shares all but one of its bytes: start where
         // that string's leaf hangs, below the deepest node that is shorter than what it shares.
-        length = match_length - 1;
-        r = leaf_in_tree((match_position + 1) | size_);
+        length = match_length_ - 1;
+        r = leaf_in_tree((match_position_ + 1) | size_);
         q = node[r].node_parent;
         while (node[q].node_depth >= length) {
             r = q;
@@ -249,17 +249,17 @@ void SlidingDictionary::insert_leaf() {
         r = child(q, text[p + 1]);
         if (r == 0) {
             make_child(q, text[p + 1], p);
-            match_length = 1;
+            match_length_ = 1;
             return;
         }
         length = 2;
     }
     for (;;) {
         const unsigned limit = edge_end(r);
-        match_position = edge_source(r);
-        length = common_length(match_position, length, limit);
+        match_position_ = edge_source(r);
+        length = common_length(match_position_, length, limit);
         if (length < limit) {
-            match_length = length;
+            match_length_ = length;
             split(r, q);
             return;
         }
@@ -268,52 +268,14 @@ void SlidingDictionary::insert_leaf() {
         q = r;
         r = child(q, text[p + length]);
         if (r == 0) {
-            match_length = length;
+            match_length_ = length;
             make_child(q, text[p + length], p);
             return;
         }
         ++length;
     }
-    match_length = length;
+    match_length_ = length;
     replace_leaf(r, q);
-}
-
-void SlidingDictionary::save_search(SearchState& state) const {
-    state.records_.assign(table_.begin(), table_.begin() + 2 * size_);
-    state.match_length_ = match_length;
-    state.match_position_ = match_position;
-}
-
-// The two trees are walked from each leaf upwards, pairing their nodes; a pairing that
-// breaks, or a node with another depth or newest position, is a different search.
-bool SlidingDictionary::same_search(const SearchState& state) const {
-    if (match_length != state.match_length_ || match_position != state.match_position_) return false;
-    const Record* mine = table_.data();
-    const Record* theirs = state.records_.data();
-    constexpr std::uint16_t unpaired = 0xFFFF;
-    std::vector<std::uint16_t> paired(size_, unpaired);
-    std::vector<std::uint16_t> paired_back(size_, unpaired);
-    for (unsigned leaf = size_; leaf < 2 * size_; ++leaf) {
-        unsigned a = mine[leaf].node_parent;
-        unsigned b = theirs[leaf].node_parent;
-        if ((a == 0) != (b == 0)) return false;
-        if (a == 0) {
-            // A replaced leaf leads to its replacement.
-            if (mine[leaf].link_next != theirs[leaf].link_next) return false;
-            continue;
-        }
-        while (a < size_ && b < size_ && paired[a] == unpaired) {
-            if (paired_back[b] != unpaired) return false;
-            if (mine[a].node_depth != theirs[b].node_depth || mine[a].node_recent != theirs[b].node_recent)
-                return false;
-            paired[a] = static_cast<std::uint16_t>(b);
-            paired_back[b] = static_cast<std::uint16_t>(a);
-            a = mine[a].node_parent;
-            b = theirs[b].node_parent;
-        }
-        if (a < size_ ? paired[a] != b : a != b) return false;
-    }
-    return true;
 }
 
 }  // namespace zok
