@@ -2,7 +2,7 @@
 // decides the compressed bytes, so the tree's shape and the `node_recent` updates follow one
 // fixed rule; a faster search must find the same positions (the vector tests hold it to that).
 // A Patricia tree over the last D positions finds the longest match in a few steps per byte;
-// hash slots stand for each node's 256 children, so a node costs a few bytes, not a table.
+// one hash table holds every node's children, so a node costs a few bytes, not a table.
 // Newest positions are brought up lazily: an insertion from deep in the tree only flags the
 // nodes above as pending, and the removal of a leaf carries the position up through them.
 // The buffer holds two windows plus the longest match, so a match never wraps and compares
@@ -22,8 +22,8 @@ namespace zok {
 static_assert(std::endian::native == std::endian::little, "the match comparison reads words");
 
 SlidingDictionary::SlidingDictionary(unsigned dictionary_bits, unsigned longest_match)
-    : size_(1u << dictionary_bits), longest_(longest_match), source_(2 * size_ + longest_ + 8),
-      table_(2 * size_ + slot_count) {}
+    : size_(1u << dictionary_bits), longest_(longest_match), source_(2 * size_ + longest_ + 8), table_(2 * size_ + 1),
+      children_(2 * size_) {}
 
 void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc,
                                      ProgressState* progress, const std::atomic<bool>* cancel) {
@@ -42,7 +42,7 @@ void SlidingDictionary::reset_dictionary() {
         t[size_ + b].node_recent = 0;
     }
     for (unsigned i = size_; i < 2 * size_; ++i) t[i].node_parent = 0;
-    for (unsigned i = 2 * size_; i < table_.size(); ++i) t[i].link_next = 0;
+    children_.clear();
     free_node_ = 1;
     for (unsigned i = 0; i < size_; ++i) t[i].link_next = static_cast<std::uint16_t>(i + 1);
 }
@@ -74,7 +74,7 @@ void SlidingDictionary::advance() {
 
 void SlidingDictionary::update_tree() {
     // The next removal starts at the parent of the next leaf, the next descent often at the
-    // leaf after the match: ask for both early. Past the leaves these are harmless slots.
+    // leaf after the match: ask for both early. The record past the leaves is there for this.
     const Record* node = table_.data();
     __builtin_prefetch(&node[node[cursor_ + 1].node_parent]);
     remove_leaf();
@@ -82,40 +82,21 @@ void SlidingDictionary::update_tree() {
     __builtin_prefetch(&node[(match_position_ + 1) | size_]);
 }
 
-unsigned SlidingDictionary::child(unsigned q, unsigned c) const {
-    const Record* node = table_.data();
-    unsigned r = node[slot(q, c)].link_next;
-    while (r != 0 && node[r].node_parent != q) r = node[r].link_next;
-    return r;
-}
+unsigned SlidingDictionary::child(unsigned q, unsigned c) const { return children_.find(q, c); }
 
 void SlidingDictionary::make_child(unsigned q, unsigned c, unsigned r) {
     Record* node = table_.data();
-    const unsigned head = slot(q, c);
-    const unsigned first = node[head].link_next;
-    node[head].link_next = static_cast<std::uint16_t>(r);
-    node[r].link_next = static_cast<std::uint16_t>(first);
-    node[first].link_back = static_cast<std::uint16_t>(r);
-    node[r].link_back = static_cast<std::uint16_t>(head);
+    node[r].edge = static_cast<std::uint16_t>(children_.add(q, c, r));
     node[r].node_parent = static_cast<std::uint16_t>(q);
     ++node[q].child_total;
 }
 
-void SlidingDictionary::unlink(unsigned x) {
-    unsigned back = table_[x].link_back;
-    unsigned next = table_[x].link_next;
-    table_[back].link_next = static_cast<std::uint16_t>(next);
-    table_[next].link_back = static_cast<std::uint16_t>(back);
-}
+void SlidingDictionary::unlink(unsigned x) { children_.remove(table_[x].edge); }
 
-// x takes r's place in r's slot list.
+// x takes r's edge.
 void SlidingDictionary::take_place(unsigned x, unsigned r) {
-    unsigned back = table_[r].link_back;
-    unsigned next = table_[r].link_next;
-    table_[x].link_back = static_cast<std::uint16_t>(back);
-    table_[back].link_next = static_cast<std::uint16_t>(x);
-    table_[x].link_next = static_cast<std::uint16_t>(next);
-    table_[next].link_back = static_cast<std::uint16_t>(x);
+    children_.redirect(table_[r].edge, x);
+    table_[x].edge = table_[r].edge;
 }
 
 void SlidingDictionary::remove_leaf() {

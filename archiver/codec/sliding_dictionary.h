@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codec/bit_writer.h"
+#include "codec/child_table.h"
 #include "codec/crc16.h"
 #include "system/file_stream.h"
 
@@ -13,7 +14,7 @@ class ProgressState;
 class SlidingDictionaryProbe;
 
 // The LZ77 front end of both encoders: a buffer of two windows plus the longest match, and
-// a Patricia tree over the window's strings whose children are found through hash slots.
+// a Patricia tree over the window's strings whose children are found in a hash table.
 // Positions are labels D..2D-1; a label at or above the cursor names a string of the
 // previous fill (one window lower in the buffer).
 class SlidingDictionary {
@@ -53,8 +54,6 @@ private:
     // The tests take the search's steps one at a time and compare its state through it.
     friend class SlidingDictionaryProbe;
 
-    // Twice as many slots as tree edges on average keeps the lists that child() walks short.
-    static constexpr unsigned slot_count = 16384;
     static constexpr std::uint16_t pending = 0x8000;
     static constexpr std::uint16_t position_bits = 0x7FFF;
 
@@ -66,7 +65,6 @@ private:
     }
     std::size_t read_piece(std::uint8_t* to);
     unsigned to_index(unsigned v) const { return v - (v >= cursor_ ? size_ : 0); }
-    unsigned slot(unsigned q, unsigned c) const { return 2 * size_ + ((q + 32 * c) & (slot_count - 1)); }
     [[gnu::always_inline]] inline unsigned child(unsigned q, unsigned c) const;
     [[gnu::always_inline]] inline void make_child(unsigned q, unsigned c, unsigned r);
     [[gnu::always_inline]] inline void unlink(unsigned x);
@@ -81,12 +79,12 @@ private:
     [[gnu::always_inline]] inline void replace_leaf(unsigned r, unsigned q);
     [[gnu::always_inline]] inline void split(unsigned r, unsigned q);
 
-    // All tables as one array of records, so that what one step of a list walk or a descent
-    // reads lies together. Roots share their numbers with leaves but use other fields.
+    // The tables as one array of records, so that what one step of a descent reads lies
+    // together. Roots share their numbers with leaves but use other fields.
     struct Record {
-        std::uint16_t link_next;    // slot lists; free list; replaced leaf -> its replacement
+        std::uint16_t link_next;    // free list; replaced leaf -> its replacement
         std::uint16_t node_parent;  // 0: a leaf not in the tree
-        std::uint16_t link_back;    // the end of a list writes it into record 0, which is unused
+        std::uint16_t edge;         // where the edge from the parent lies in the child table
         std::uint16_t node_recent;  // internal nodes and roots; bit 15: pending
         std::uint8_t node_depth;
         std::uint8_t child_total;  // 256 held as 0
@@ -95,7 +93,8 @@ private:
     unsigned size_;                     // D
     unsigned longest_;                  // M
     std::vector<std::uint8_t> source_;  // 2D + M
-    std::vector<Record> table_;         // 2D nodes and leaves, then the slots
+    std::vector<Record> table_;         // 2D nodes and leaves, one more read ahead
+    ChildTable children_;               // at most 2D edges
     unsigned free_node_ = 1;
     unsigned cursor_ = 0;
     int bytes_ahead_ = 0;
