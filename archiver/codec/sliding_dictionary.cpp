@@ -44,7 +44,7 @@ void SlidingDictionary::reset_dictionary() {
     for (unsigned i = size_; i < 2 * size_; ++i) t[i].node_parent = 0;
     children_.clear();
     free_node_ = 1;
-    for (unsigned i = 0; i < size_; ++i) t[i].link_next = static_cast<std::uint16_t>(i + 1);
+    for (unsigned i = 0; i < size_; ++i) t[i].link = static_cast<std::uint16_t>(i + 1);
 }
 
 std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
@@ -86,17 +86,17 @@ unsigned SlidingDictionary::child(unsigned q, unsigned c) const { return childre
 
 void SlidingDictionary::make_child(unsigned q, unsigned c, unsigned r) {
     Record* node = table_.data();
-    node[r].edge = static_cast<std::uint16_t>(children_.add(q, c, r));
+    node[r].link = static_cast<std::uint16_t>(children_.add(q, c, r));
     node[r].node_parent = static_cast<std::uint16_t>(q);
     ++node[q].child_total;
 }
 
-void SlidingDictionary::unlink(unsigned x) { children_.remove(table_[x].edge); }
+void SlidingDictionary::unlink(unsigned x) { children_.remove(table_[x].link); }
 
 // x takes r's edge.
 void SlidingDictionary::take_place(unsigned x, unsigned r) {
-    children_.redirect(table_[r].edge, x);
-    table_[x].edge = table_[r].edge;
+    children_.redirect(table_[r].link, x);
+    table_[x].link = table_[r].link;
 }
 
 void SlidingDictionary::remove_leaf() {
@@ -131,14 +131,14 @@ void SlidingDictionary::remove_leaf() {
     take_place(kept, r);
     node[kept].node_parent = node[r].node_parent;
     node[r].node_parent = 0;
-    node[r].link_next = static_cast<std::uint16_t>(free_node_);
+    node[r].link = static_cast<std::uint16_t>(free_node_);
     free_node_ = r;
 }
 
 void SlidingDictionary::split(unsigned r, unsigned q) {
     const unsigned p = cursor_;
     unsigned n = free_node_;
-    free_node_ = table_[n].link_next;
+    free_node_ = table_[n].link;
     take_place(n, r);
     table_[n].node_parent = static_cast<std::uint16_t>(q);
     table_[n].node_recent = static_cast<std::uint16_t>(p);
@@ -153,7 +153,7 @@ void SlidingDictionary::split(unsigned r, unsigned q) {
 // The leaf that holds the string at `r` now: a leaf that left the tree names its replacement.
 unsigned SlidingDictionary::leaf_in_tree(unsigned r) const {
     const Record* node = table_.data();
-    while (node[r].node_parent == 0) r = node[r].link_next;
+    while (node[r].node_parent == 0) r = node[r].link;
     return r;
 }
 
@@ -204,7 +204,7 @@ void SlidingDictionary::replace_leaf(unsigned r, unsigned q) {
     take_place(p, r);
     node[p].node_parent = static_cast<std::uint16_t>(q);
     node[r].node_parent = 0;
-    node[r].link_next = static_cast<std::uint16_t>(p);
+    node[r].link = static_cast<std::uint16_t>(p);
 }
 
 void SlidingDictionary::insert_leaf() {

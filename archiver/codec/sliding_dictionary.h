@@ -82,13 +82,16 @@ private:
     // The tables as one array of records, so that what one step of a descent reads lies
     // together. Roots share their numbers with leaves but use other fields.
     struct Record {
-        std::uint16_t link_next;    // free list; replaced leaf -> its replacement
+        // In the tree: where the edge from the parent lies in the child table; a free node:
+        // the next free one; a leaf that was replaced: its replacement. No record needs two
+        // of them at once, and eight bytes never straddle a cache line.
+        std::uint16_t link;
         std::uint16_t node_parent;  // 0: a leaf not in the tree
-        std::uint16_t edge;         // where the edge from the parent lies in the child table
         std::uint16_t node_recent;  // internal nodes and roots; bit 15: pending
         std::uint8_t node_depth;
         std::uint8_t child_total;  // 256 held as 0
     };
+    static_assert(sizeof(Record) == 8);
 
     unsigned size_;                     // D
     unsigned longest_;                  // M

@@ -58,7 +58,7 @@ public:
             if ((a == 0) != (b == 0)) return false;
             if (a == 0) {
                 // A replaced leaf leads to its replacement.
-                if (mine[leaf].link_next != theirs[leaf].link_next) return false;
+                if (mine[leaf].link != theirs[leaf].link) return false;
                 continue;
             }
             while (a < size && b < size && paired[a] == unpaired) {
