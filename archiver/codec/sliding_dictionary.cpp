@@ -43,6 +43,7 @@ void SlidingDictionary::reset_dictionary() {
     }
     for (unsigned i = size_; i < 2 * size_; ++i) t[i].node_parent = 0;
     children_.clear();
+    std::fill(root_children_.begin(), root_children_.end(), std::uint16_t{0});
     free_node_ = 1;
     for (unsigned i = 0; i < size_; ++i) t[i].link = static_cast<std::uint16_t>(i + 1);
 }
@@ -84,18 +85,34 @@ void SlidingDictionary::update_tree() {
 
 unsigned SlidingDictionary::child(unsigned q, unsigned c) const { return children_.find(q, c); }
 
+// r becomes the child of q (an internal node, or a root when q is at least D) for byte c.
 void SlidingDictionary::make_child(unsigned q, unsigned c, unsigned r) {
     Record* node = table_.data();
-    node[r].link = static_cast<std::uint16_t>(children_.add(q, c, r));
+    unsigned place;
+    if (q >= size_) {
+        place = (q - size_) << 8 | c;
+        root_children_[place] = static_cast<std::uint16_t>(r);
+    } else {
+        place = children_.add(q, c, r);
+    }
+    node[r].link = static_cast<std::uint16_t>(place);
     node[r].node_parent = static_cast<std::uint16_t>(q);
     ++node[q].child_total;
 }
 
-void SlidingDictionary::unlink(unsigned x) { children_.remove(table_[x].link); }
+void SlidingDictionary::unlink(unsigned x) {
+    if (table_[x].node_parent >= size_)
+        root_children_[table_[x].link] = 0;
+    else
+        children_.remove(table_[x].link);
+}
 
 // x takes r's edge.
 void SlidingDictionary::take_place(unsigned x, unsigned r) {
-    children_.redirect(table_[r].link, x);
+    if (table_[r].node_parent >= size_)
+        root_children_[table_[r].link] = static_cast<std::uint16_t>(x);
+    else
+        children_.redirect(table_[r].link, x);
     table_[x].link = table_[r].link;
 }
 
@@ -227,7 +244,7 @@ void SlidingDictionary::insert_leaf() {
         note_newest_from(q);
     } else {
         q = size_ + text[p];
-        r = child(q, text[p + 1]);
+        r = root_children_[text[p] << 8 | text[p + 1]];
         if (r == 0) {
             make_child(q, text[p + 1], p);
             match_length_ = 1;

@@ -97,7 +97,10 @@ private:
     unsigned longest_;                  // M
     std::vector<std::uint8_t> source_;  // 2D + M
     std::vector<Record> table_;         // 2D nodes and leaves, one more read ahead
-    ChildTable children_;               // at most 2D edges
+    ChildTable children_;               // the edges from internal nodes, at most 2D
+    // The edges from the roots, one for each pair of first bytes: most positions begin their
+    // search there, and a plain load is the shortest way.
+    std::vector<std::uint16_t> root_children_ = std::vector<std::uint16_t>(65536);
     unsigned free_node_ = 1;
     unsigned cursor_ = 0;
     int bytes_ahead_ = 0;
