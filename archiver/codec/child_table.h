@@ -21,12 +21,12 @@ public:
     // The child of node q for byte c; 0 when there is none.
     unsigned find(unsigned q, unsigned c) const {
         const unsigned key = key_of(q, c);
-        for (unsigned b = home(key);; b = next(b)) {
-            const Bucket& bucket = buckets_[b];
-            const unsigned lanes = lanes_holding(bucket, key);
-            if (lanes != 0) return bucket.children[std::countr_zero(lanes) / 2];
-            if (bucket.passed == 0) return 0;
-        }
+        const unsigned first = home(key);
+        const Bucket& bucket = buckets_[first];
+        const unsigned lanes = lanes_holding(bucket, key);
+        if (lanes != 0) return bucket.children[std::countr_zero(lanes) / 2];
+        if (bucket.passed == 0) return 0;
+        return find_past(first, key);
     }
 
     // Adds the edge from q for byte c to r (q has none for c yet); returns where it lies.
@@ -64,6 +64,16 @@ private:
         std::uint16_t passed;  // edges that went on to a later bucket from here
     };
 
+    // The buckets after `first`, which edges from it went on to.
+    [[gnu::noinline]] unsigned find_past(unsigned first, unsigned key) const {
+        for (unsigned b = next(first); b != first; b = next(b)) {
+            const Bucket& bucket = buckets_[b];
+            const unsigned lanes = lanes_holding(bucket, key);
+            if (lanes != 0) return bucket.children[std::countr_zero(lanes) / 2];
+            if (bucket.passed == 0) return 0;
+        }
+        return 0;  // every bucket passed, which only a table nearly full can do
+    }
     static unsigned key_of(unsigned q, unsigned c) { return q << 8 | c; }
     unsigned home(unsigned key) const { return (key * 0x9E3779B1u) >> shift_; }
     unsigned next(unsigned b) const { return (b + 1) & mask_; }

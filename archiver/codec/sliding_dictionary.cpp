@@ -2,7 +2,8 @@
 // decides the compressed bytes, so the tree's shape and the `node_recent` updates follow one
 // fixed rule; a faster search must find the same positions (the vector tests hold it to that).
 // A Patricia tree over the last D positions finds the longest match in a few steps per byte;
-// one hash table holds every node's children, so a node costs a few bytes, not a table.
+// a hash table holds the internal nodes' children and a table by their first two bytes the
+// roots', so a node costs a few bytes, not a table.
 // Newest positions are brought up lazily: an insertion from deep in the tree only flags the
 // nodes above as pending, and the removal of a leaf carries the position up through them.
 // The buffer holds two windows plus the longest match, so a match never wraps and compares

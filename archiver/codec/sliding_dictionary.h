@@ -100,7 +100,8 @@ private:
     ChildTable children_;               // the edges from internal nodes, at most 2D
     // The edges from the roots, one for each pair of first bytes: most positions begin their
     // search there, and a plain load is the shortest way.
-    std::vector<std::uint16_t> root_children_ = std::vector<std::uint16_t>(65536);
+    static constexpr unsigned byte_pairs = 256 * 256;
+    std::vector<std::uint16_t> root_children_ = std::vector<std::uint16_t>(byte_pairs);
     unsigned free_node_ = 1;
     unsigned cursor_ = 0;
     int bytes_ahead_ = 0;
