@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # zok against gzip on the same corpus in the same run: compress (zok a with -qz5-, gzip -6),
-# extract (zok e and zok x, gzip -d), test (zok t, gzip -t), and the same for a single large
-# member. Each command runs several times in turn with its gzip counterpart; the line gives
-# the medians, the speed ratio gzip time / zok time (above 1: zok is faster) and the peak
-# memory of each. Usage: bench/run.sh [path/to/zok] [megabytes per corpus file] [runs]
+# extract (zok e and zok x, gzip -d), test (zok t, gzip -t), each beside the same for the
+# corpus's text file alone as one large member. Each command runs several times in turn with
+# its gzip counterpart; the line gives the medians, the speed ratio gzip time / zok time
+# (above 1: zok is faster) and the peak memory of each.
+# Usage: bench/run.sh [path/to/zok] [megabytes per corpus file] [runs]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 zok=$(realpath "${1:-$top/build/release/archiver/zok}")
-megabytes=${2:-16}
+megabytes=${2:-24}
 runs=${3:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,19 +48,20 @@ gzip -6 -c text.txt > one.gz
 "$zok" a -n2 all.lzh "${files[@]}" </dev/null >/dev/null 2>&1
 "$zok" a -n2 one.lzh text.txt </dev/null >/dev/null 2>&1
 echo "corpus: ${files[*]}, $bytes bytes; zok -qz5- $(stat -c %s all.lzh) bytes, gzip -6 $(stat -c %s all.gz) bytes;" \
+     "one member: text.txt, $single_bytes bytes; zok $(stat -c %s one.lzh) bytes, gzip -6 $(stat -c %s one.gz) bytes;" \
      "medians of $runs runs on $(nproc) cores"
 
 compare "a vs gzip -6" "$bytes" "rm -f a.lzh && exec '$zok' a -n2 a.lzh ${files[*]} </dev/null" \
         "exec gzip -6 -c ${files[*]} > b.gz"
+compare "one a vs gzip -6" "$single_bytes" "rm -f a.lzh && exec '$zok' a -n2 a.lzh text.txt </dev/null" \
+        "exec gzip -6 -c text.txt > b.gz"
 compare "e vs gzip -d" "$bytes" "rm -rf out && mkdir out && exec '$zok' e -n2 all.lzh out/ '*.*' </dev/null" \
         "exec gzip -d -c all.gz > out.raw"
+compare "one e vs gzip -d" "$single_bytes" "rm -rf out && mkdir out && exec '$zok' e -n2 one.lzh out/ '*.*' </dev/null" \
+        "exec gzip -d -c one.gz > out.raw"
 compare "x vs gzip -d" "$bytes" "rm -rf out && mkdir out && exec '$zok' x -n2 all.lzh out/ '*.*' </dev/null" \
         "exec gzip -d -c all.gz > out.raw"
 compare "t vs gzip -t" "$bytes" "exec '$zok' t -n2 all.lzh '*.*' </dev/null" "exec gzip -t all.gz"
-compare "one a vs gzip -6" "$single_bytes" "rm -f a.lzh && exec '$zok' a -n2 a.lzh text.txt </dev/null" \
-        "exec gzip -6 -c text.txt > b.gz"
-compare "one e vs gzip -d" "$single_bytes" "rm -rf out && mkdir out && exec '$zok' e -n2 one.lzh out/ '*.*' </dev/null" \
-        "exec gzip -d -c one.gz > out.raw"
 compare "one t vs gzip -t" "$single_bytes" "exec '$zok' t -n2 one.lzh '*.*' </dev/null" "exec gzip -t one.gz"
 
 # Collecting files: 65,536 empty files added in one run, so that collection dominates.

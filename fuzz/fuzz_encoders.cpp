@@ -1,5 +1,6 @@
 // Every writable method on arbitrary data: the encoder's output must be no longer than the
-// data (else the member is stored) and must decode to the same bytes with the same CRC.
+// data (else the member is stored), must be byte for byte what the encoder wrote with the
+// reference search, and must decode to the same bytes with the same CRC.
 #include <stdlib.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "codec/codec.h"
 #include "codec/crc16.h"
+#include "reference/reference_search.h"
 #include "system/file_stream.h"
 
 using namespace zok;
@@ -87,10 +89,13 @@ void round_trip(PreparedCodec& prepared, const Bytes& data, std::uint16_t data_c
     prepared.codec.encode_member(encode);
     packed_file.close();
     require(encode.crc == data_crc && encode.packed_size <= size);
+    const test::ReferencePacked reference =
+        test::reference_encode(prepared.method, prepared.codec.symbol_buffer_size(), data);
+    require(reference.packed_size == encode.packed_size);
     if (encode.packed_size == size) return;  // stored as it is instead
 
     const Bytes packed = read_file(scratch.path("packed"));
-    require(packed.size() == encode.packed_size);
+    require(packed == reference.packed);
     FileStream member;
     member.open_memory(packed, "FUZZ.LZH");
     FileStream restored_file;

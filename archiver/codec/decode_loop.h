@@ -38,8 +38,8 @@ inline void write_window(const WindowByte* window, unsigned count, DecodeRun& ru
 inline constexpr unsigned copy_overrun = 16;
 
 // Copies a match that ends at least copy_overrun bytes before the window's end; its source
-// may wrap.
-inline void copy_match(WindowByte* window, unsigned offset, unsigned distance, unsigned length) {
+// may wrap. Always inlined: optimised across files, the compiler would call it for every match.
+[[gnu::always_inline]] inline void copy_match(WindowByte* window, unsigned offset, unsigned distance, unsigned length) {
     unsigned source = (offset - distance - 1) & (window_size - 1);
     WindowByte* to = window + offset;
     if (source + length + copy_overrun <= window_size) {

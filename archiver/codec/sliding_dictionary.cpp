@@ -2,7 +2,8 @@
 // decides the compressed bytes, so the tree's shape and the `node_recent` updates follow one
 // fixed rule; a faster search must find the same positions (the vector tests hold it to that).
 // A Patricia tree over the last D positions finds the longest match in a few steps per byte;
-// hash slots stand for each node's 256 children, so a node costs a few bytes, not a table.
+// a hash table holds the internal nodes' children and a table by their first two bytes the
+// roots', so a node costs a few bytes, not a table.
 // Newest positions are brought up lazily: an insertion from deep in the tree only flags the
 // nodes above as pending, and the removal of a leaf carries the position up through them.
 // The buffer holds two windows plus the longest match, so a match never wraps and compares
@@ -22,8 +23,8 @@ namespace zok {
 static_assert(std::endian::native == std::endian::little, "the match comparison reads words");
 
 SlidingDictionary::SlidingDictionary(unsigned dictionary_bits, unsigned longest_match)
-    : size_(1u << dictionary_bits), longest_(longest_match), source_(2 * size_ + longest_ + 8),
-      table_(2 * size_ + slot_count) {}
+    : size_(1u << dictionary_bits), longest_(longest_match), source_(2 * size_ + longest_ + 8), table_(2 * size_ + 1),
+      children_(2 * size_) {}
 
 void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc,
                                      ProgressState* progress, const std::atomic<bool>* cancel) {
@@ -42,9 +43,10 @@ void SlidingDictionary::reset_dictionary() {
         t[size_ + b].node_recent = 0;
     }
     for (unsigned i = size_; i < 2 * size_; ++i) t[i].node_parent = 0;
-    for (unsigned i = 2 * size_; i < table_.size(); ++i) t[i].link_next = 0;
+    children_.clear();
+    std::fill(root_children_.begin(), root_children_.end(), std::uint16_t{0});
     free_node_ = 1;
-    for (unsigned i = 0; i < size_; ++i) t[i].link_next = static_cast<std::uint16_t>(i + 1);
+    for (unsigned i = 0; i < size_; ++i) t[i].link = static_cast<std::uint16_t>(i + 1);
 }
 
 std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
@@ -57,70 +59,67 @@ std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
 }
 
 void SlidingDictionary::first_fill() {
-    cursor = size_ + longest_;
-    std::memset(&source_[cursor], ' ', size_);
-    bytes_ahead = static_cast<int>(read_piece(&source_[cursor]));
+    cursor_ = size_ + longest_;
+    std::memset(&source_[cursor_], ' ', size_);
+    bytes_ahead_ = static_cast<int>(read_piece(&source_[cursor_]));
 }
 
 void SlidingDictionary::advance() {
-    --bytes_ahead;
-    if (++cursor == 2 * size_) {
+    --bytes_ahead_;
+    if (++cursor_ == 2 * size_) {
         std::memmove(&source_[0], &source_[size_], size_ + longest_);
-        bytes_ahead += static_cast<int>(read_piece(&source_[size_ + longest_]));
-        cursor = size_;
+        bytes_ahead_ += static_cast<int>(read_piece(&source_[size_ + longest_]));
+        cursor_ = size_;
     }
     update_tree();
 }
 
 void SlidingDictionary::update_tree() {
     // The next removal starts at the parent of the next leaf, the next descent often at the
-    // leaf after the match: ask for both early. Past the leaves these are harmless slots.
+    // leaf after the match: ask for both early. The record past the leaves is there for this.
     const Record* node = table_.data();
-    __builtin_prefetch(&node[node[cursor + 1].node_parent]);
+    __builtin_prefetch(&node[node[cursor_ + 1].node_parent]);
     remove_leaf();
     insert_leaf();
-    __builtin_prefetch(&node[(match_position + 1) | size_]);
+    __builtin_prefetch(&node[(match_position_ + 1) | size_]);
 }
 
-unsigned SlidingDictionary::child(unsigned q, unsigned c) const {
-    const Record* node = table_.data();
-    unsigned r = node[slot(q, c)].link_next;
-    while (r != 0 && node[r].node_parent != q) r = node[r].link_next;
-    return r;
-}
+unsigned SlidingDictionary::child(unsigned q, unsigned c) const { return children_.find(q, c); }
 
+// r becomes the child of q (an internal node, or a root when q is at least D) for byte c.
 void SlidingDictionary::make_child(unsigned q, unsigned c, unsigned r) {
     Record* node = table_.data();
-    const unsigned head = slot(q, c);
-    const unsigned first = node[head].link_next;
-    node[head].link_next = static_cast<std::uint16_t>(r);
-    node[r].link_next = static_cast<std::uint16_t>(first);
-    node[first].link_back = static_cast<std::uint16_t>(r);
-    node[r].link_back = static_cast<std::uint16_t>(head);
+    unsigned place;
+    if (q >= size_) {
+        place = (q - size_) << 8 | c;
+        root_children_[place] = static_cast<std::uint16_t>(r);
+    } else {
+        place = children_.add(q, c, r);
+    }
+    node[r].link = static_cast<std::uint16_t>(place);
     node[r].node_parent = static_cast<std::uint16_t>(q);
     ++node[q].child_total;
 }
 
 void SlidingDictionary::unlink(unsigned x) {
-    unsigned back = table_[x].link_back;
-    unsigned next = table_[x].link_next;
-    table_[back].link_next = static_cast<std::uint16_t>(next);
-    table_[next].link_back = static_cast<std::uint16_t>(back);
+    if (table_[x].node_parent >= size_)
+        root_children_[table_[x].link] = 0;
+    else
+        children_.remove(table_[x].link);
 }
 
-// x takes r's place in r's slot list.
+// x takes r's edge.
 void SlidingDictionary::take_place(unsigned x, unsigned r) {
-    unsigned back = table_[r].link_back;
-    unsigned next = table_[r].link_next;
-    table_[x].link_back = static_cast<std::uint16_t>(back);
-    table_[back].link_next = static_cast<std::uint16_t>(x);
-    table_[x].link_next = static_cast<std::uint16_t>(next);
-    table_[next].link_back = static_cast<std::uint16_t>(x);
+    if (table_[r].node_parent >= size_)
+        root_children_[table_[r].link] = static_cast<std::uint16_t>(x);
+    else
+        children_.redirect(table_[r].link, x);
+    table_[x].link = table_[r].link;
 }
 
 void SlidingDictionary::remove_leaf() {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     if (node[p].node_parent == 0) return;
     unlink(p);
     unsigned r = node[p].node_parent;
@@ -150,21 +149,21 @@ void SlidingDictionary::remove_leaf() {
     take_place(kept, r);
     node[kept].node_parent = node[r].node_parent;
     node[r].node_parent = 0;
-    node[r].link_next = static_cast<std::uint16_t>(free_node_);
+    node[r].link = static_cast<std::uint16_t>(free_node_);
     free_node_ = r;
 }
 
 void SlidingDictionary::split(unsigned r, unsigned q) {
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     unsigned n = free_node_;
-    free_node_ = table_[n].link_next;
+    free_node_ = table_[n].link;
     take_place(n, r);
     table_[n].node_parent = static_cast<std::uint16_t>(q);
     table_[n].node_recent = static_cast<std::uint16_t>(p);
-    table_[n].node_depth = static_cast<std::uint8_t>(match_length);
+    table_[n].node_depth = static_cast<std::uint8_t>(match_length_);
     table_[n].child_total = 0;
-    make_child(n, source_[match_position + match_length], r);
-    make_child(n, source_[p + match_length], p);
+    make_child(n, source_[match_position_ + match_length_], r);
+    make_child(n, source_[p + match_length_], p);
 }
 
 // The descent of insert_leaf over the tree, step by step.
@@ -172,16 +171,16 @@ void SlidingDictionary::split(unsigned r, unsigned q) {
 // The leaf that holds the string at `r` now: a leaf that left the tree names its replacement.
 unsigned SlidingDictionary::leaf_in_tree(unsigned r) const {
     const Record* node = table_.data();
-    while (node[r].node_parent == 0) r = node[r].link_next;
+    while (node[r].node_parent == 0) r = node[r].link;
     return r;
 }
 
-// The cursor's position becomes the newest of `q` and of the pending nodes above it; the
+// The cursor_'s position becomes the newest of `q` and of the pending nodes above it; the
 // first node that was not pending becomes pending, so that the position goes further up
 // only when a removal needs it there.
 void SlidingDictionary::note_newest_from(unsigned q) {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     while (node[q].node_recent & pending) {
         node[q].node_recent = static_cast<std::uint16_t>(p);
         q = node[q].node_parent;
@@ -198,11 +197,11 @@ unsigned SlidingDictionary::edge_source(unsigned r) const {
     return to_index(r >= size_ ? r : table_[r].node_recent & position_bits);
 }
 
-// How far the strings at the cursor and at `from` agree, counted on from `length` and at
+// How far the strings at the cursor_ and at `from` agree, counted on from `length` and at
 // most to `limit`. Eight bytes at a time: the buffer has room for reading past the limit.
 unsigned SlidingDictionary::common_length(unsigned from, unsigned length, unsigned limit) const {
     const std::uint8_t* text = source_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     while (length < limit) {
         std::uint64_t a;
         std::uint64_t b;
@@ -215,29 +214,29 @@ unsigned SlidingDictionary::common_length(unsigned from, unsigned length, unsign
     return limit;
 }
 
-// The cursor's string is as long as the longest match and equal to r's: the new position
+// The cursor_'s string is as long as the longest match and equal to r's: the new position
 // takes the old leaf's place under q.
 void SlidingDictionary::replace_leaf(unsigned r, unsigned q) {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     take_place(p, r);
     node[p].node_parent = static_cast<std::uint16_t>(q);
     node[r].node_parent = 0;
-    node[r].link_next = static_cast<std::uint16_t>(p);
+    node[r].link = static_cast<std::uint16_t>(p);
 }
 
 void SlidingDictionary::insert_leaf() {
     Record* node = table_.data();
-    const unsigned p = cursor;
+    const unsigned p = cursor_;
     const std::uint8_t* text = source_.data();
     unsigned q;       // the node the descent stands at
-    unsigned r;       // its child on the cursor's way down
-    unsigned length;  // bytes of the cursor's string known to match down to r
-    if (match_length >= 4) {
+    unsigned r;       // its child on the cursor_'s way down
+    unsigned length;  // bytes of the cursor_'s string known to match down to r
+    if (match_length_ >= 4) {
         // The string one after the last match shares all but one of its bytes: start where
         // that string's leaf hangs, below the deepest node that is shorter than what it shares.
-        length = match_length - 1;
-        r = leaf_in_tree((match_position + 1) | size_);
+        length = match_length_ - 1;
+        r = leaf_in_tree((match_position_ + 1) | size_);
         q = node[r].node_parent;
         while (node[q].node_depth >= length) {
             r = q;
@@ -246,20 +245,20 @@ void SlidingDictionary::insert_leaf() {
         note_newest_from(q);
     } else {
         q = size_ + text[p];
-        r = child(q, text[p + 1]);
+        r = root_children_[text[p] << 8 | text[p + 1]];
         if (r == 0) {
             make_child(q, text[p + 1], p);
-            match_length = 1;
+            match_length_ = 1;
             return;
         }
         length = 2;
     }
     for (;;) {
         const unsigned limit = edge_end(r);
-        match_position = edge_source(r);
-        length = common_length(match_position, length, limit);
+        match_position_ = edge_source(r);
+        length = common_length(match_position_, length, limit);
         if (length < limit) {
-            match_length = length;
+            match_length_ = length;
             split(r, q);
             return;
         }
@@ -268,52 +267,14 @@ void SlidingDictionary::insert_leaf() {
         q = r;
         r = child(q, text[p + length]);
         if (r == 0) {
-            match_length = length;
+            match_length_ = length;
             make_child(q, text[p + length], p);
             return;
         }
         ++length;
     }
-    match_length = length;
+    match_length_ = length;
     replace_leaf(r, q);
-}
-
-void SlidingDictionary::save_search(SearchState& state) const {
-    state.records_.assign(table_.begin(), table_.begin() + 2 * size_);
-    state.match_length_ = match_length;
-    state.match_position_ = match_position;
-}
-
-// The two trees are walked from each leaf upwards, pairing their nodes; a pairing that
-// breaks, or a node with another depth or newest position, is a different search.
-bool SlidingDictionary::same_search(const SearchState& state) const {
-    if (match_length != state.match_length_ || match_position != state.match_position_) return false;
-    const Record* mine = table_.data();
-    const Record* theirs = state.records_.data();
-    constexpr std::uint16_t unpaired = 0xFFFF;
-    std::vector<std::uint16_t> paired(size_, unpaired);
-    std::vector<std::uint16_t> paired_back(size_, unpaired);
-    for (unsigned leaf = size_; leaf < 2 * size_; ++leaf) {
-        unsigned a = mine[leaf].node_parent;
-        unsigned b = theirs[leaf].node_parent;
-        if ((a == 0) != (b == 0)) return false;
-        if (a == 0) {
-            // A replaced leaf leads to its replacement.
-            if (mine[leaf].link_next != theirs[leaf].link_next) return false;
-            continue;
-        }
-        while (a < size_ && b < size_ && paired[a] == unpaired) {
-            if (paired_back[b] != unpaired) return false;
-            if (mine[a].node_depth != theirs[b].node_depth || mine[a].node_recent != theirs[b].node_recent)
-                return false;
-            paired[a] = static_cast<std::uint16_t>(b);
-            paired_back[b] = static_cast<std::uint16_t>(a);
-            a = mine[a].node_parent;
-            b = theirs[b].node_parent;
-        }
-        if (a < size_ ? paired[a] != b : a != b) return false;
-    }
-    return true;
 }
 
 }  // namespace zok

@@ -4,15 +4,17 @@
 #include <vector>
 
 #include "codec/bit_writer.h"
+#include "codec/child_table.h"
 #include "codec/crc16.h"
 #include "system/file_stream.h"
 
 namespace zok {
 
 class ProgressState;
+class SlidingDictionaryProbe;
 
 // The LZ77 front end of both encoders: a buffer of two windows plus the longest match, and
-// a Patricia tree over the window's strings whose children are found through hash slots.
+// a Patricia tree over the window's strings whose children are found in a hash table.
 // Positions are labels D..2D-1; a label at or above the cursor names a string of the
 // previous fill (one window lower in the buffer).
 class SlidingDictionary {
@@ -29,18 +31,18 @@ public:
     template <class Sink>
     void parse_member(Sink& sink, const BitWriter& writer) {
         first_fill();
-        match_length = 0;
+        match_length_ = 0;
         update_tree();
         cut_match();
-        while (bytes_ahead > 0) {
-            unsigned last_length = match_length;
-            unsigned last_position = match_position;
+        while (bytes_ahead_ > 0) {
+            unsigned last_length = match_length_;
+            unsigned last_position = match_position_;
             advance();
             cut_match();
-            if (match_length > last_length || last_length < 3) {
-                sink.put_symbol(source_[cursor - 1], 0);
+            if (match_length_ > last_length || last_length < 3) {
+                sink.put_symbol(source_[cursor_ - 1], 0);
             } else {
-                sink.put_symbol(last_length + 253, (cursor - last_position - 2) & (size_ - 1));
+                sink.put_symbol(last_length + 253, (cursor_ - last_position - 2) & (size_ - 1));
                 for (unsigned k = last_length - 1; k > 0; --k) advance();
                 cut_match();
             }
@@ -48,37 +50,21 @@ public:
         }
     }
 
-    // The steps of the loop, public for the tests of the search.
-    void first_fill();
-    void advance();
-    void update_tree();
-    const std::uint8_t* source_buffer() const { return source_.data(); }
-
-    // What decides every later match, for the tests that compare two searches: the tree's
-    // nodes and leaves with their newest positions, and the last match (the next insertion
-    // starts from it). The node numbers do not matter, only the shape; the slots follow from
-    // the shape.
-    class SearchState;
-    void save_search(SearchState& state) const;
-    bool same_search(const SearchState& state) const;
-
-    unsigned cursor = 0;
-    int bytes_ahead = 0;
-    unsigned match_length = 0;
-    unsigned match_position = 0;
-
 private:
-    // Twice as many slots as tree edges on average keeps the lists that child() walks short.
-    static constexpr unsigned slot_count = 16384;
+    // The tests take the search's steps one at a time and compare its state through it.
+    friend class SlidingDictionaryProbe;
+
     static constexpr std::uint16_t pending = 0x8000;
     static constexpr std::uint16_t position_bits = 0x7FFF;
 
+    void first_fill();
+    void advance();
+    void update_tree();
     void cut_match() {
-        if (static_cast<int>(match_length) > bytes_ahead) match_length = static_cast<unsigned>(bytes_ahead);
+        if (static_cast<int>(match_length_) > bytes_ahead_) match_length_ = static_cast<unsigned>(bytes_ahead_);
     }
     std::size_t read_piece(std::uint8_t* to);
-    unsigned to_index(unsigned v) const { return v - (v >= cursor ? size_ : 0); }
-    unsigned slot(unsigned q, unsigned c) const { return 2 * size_ + ((q + 32 * c) & (slot_count - 1)); }
+    unsigned to_index(unsigned v) const { return v - (v >= cursor_ ? size_ : 0); }
     [[gnu::always_inline]] inline unsigned child(unsigned q, unsigned c) const;
     [[gnu::always_inline]] inline void make_child(unsigned q, unsigned c, unsigned r);
     [[gnu::always_inline]] inline void unlink(unsigned x);
@@ -93,35 +79,40 @@ private:
     [[gnu::always_inline]] inline void replace_leaf(unsigned r, unsigned q);
     [[gnu::always_inline]] inline void split(unsigned r, unsigned q);
 
-    // All tables as one array of records, so that what one step of a list walk or a descent
-    // reads lies together. Roots share their numbers with leaves but use other fields.
+    // The tables as one array of records, so that what one step of a descent reads lies
+    // together. Roots share their numbers with leaves but use other fields.
     struct Record {
-        std::uint16_t link_next;    // slot lists; free list; replaced leaf -> its replacement
+        // In the tree: where the edge from the parent lies in the child table; a free node:
+        // the next free one; a leaf that was replaced: its replacement. No record needs two
+        // of them at once, and eight bytes never straddle a cache line.
+        std::uint16_t link;
         std::uint16_t node_parent;  // 0: a leaf not in the tree
-        std::uint16_t link_back;    // the end of a list writes it into record 0, which is unused
         std::uint16_t node_recent;  // internal nodes and roots; bit 15: pending
         std::uint8_t node_depth;
         std::uint8_t child_total;  // 256 held as 0
     };
+    static_assert(sizeof(Record) == 8);
 
     unsigned size_;                     // D
     unsigned longest_;                  // M
     std::vector<std::uint8_t> source_;  // 2D + M
-    std::vector<Record> table_;         // 2D nodes and leaves, then the slots
+    std::vector<Record> table_;         // 2D nodes and leaves, one more read ahead
+    ChildTable children_;               // the edges from internal nodes, at most 2D
+    // The edges from the roots, one for each pair of first bytes: most positions begin their
+    // search there, and a plain load is the shortest way.
+    static constexpr unsigned byte_pairs = 256 * 256;
+    std::vector<std::uint16_t> root_children_ = std::vector<std::uint16_t>(byte_pairs);
     unsigned free_node_ = 1;
+    unsigned cursor_ = 0;
+    int bytes_ahead_ = 0;
+    unsigned match_length_ = 0;
+    unsigned match_position_ = 0;
 
     FileStream* input_ = nullptr;
     std::uint32_t unread_ = 0;
     Crc16* crc_ = nullptr;
     ProgressState* progress_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
-};
-
-class SlidingDictionary::SearchState {
-    friend class SlidingDictionary;
-    std::vector<Record> records_;  // nodes and leaves
-    unsigned match_length_ = 0;
-    unsigned match_position_ = 0;
 };
 
 }  // namespace zok

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "codec/sliding_dictionary.h"
 #include "codec_test_support.h"
+#include "sliding_dictionary_probe.h"
 
 namespace zok::test {
 namespace {
@@ -34,16 +34,15 @@ TEST(CodecDictionary, EveryPositionGetsALongestMatch) {
         Crc16 crc;
         dict.begin_member(in, static_cast<std::uint32_t>(c.data.size()), crc, nullptr, nullptr);
         dict.reset_dictionary();
-        dict.first_fill();
-        dict.match_length = 0;
-        dict.update_tree();
+        SlidingDictionaryProbe probe(dict);
+        probe.start();
         std::size_t inserted = 0;
         std::size_t failures = 0;
-        while (dict.bytes_ahead > 1 && failures < 5) {
+        while (probe.bytes_ahead() > 1 && failures < 5) {
             ++inserted;
-            dict.advance();
-            const std::uint8_t* text = dict.source_buffer();
-            const unsigned p = dict.cursor;
+            probe.advance();
+            const std::uint8_t* text = probe.source_buffer();
+            const unsigned p = probe.cursor();
             unsigned best = 0;
             const std::size_t reach = std::min<std::size_t>(d - 1, inserted);
             for (unsigned back = 1; back <= reach; ++back) {
@@ -51,9 +50,9 @@ TEST(CodecDictionary, EveryPositionGetsALongestMatch) {
                 while (n < c.longest_match && text[p - back + n] == text[p + n]) ++n;
                 best = std::max(best, n);
             }
-            if (best < 2) best = dict.match_length;  // below two bytes the length is not a search result
-            unsigned found = dict.match_length;
-            unsigned from = dict.match_position;
+            if (best < 2) best = probe.match_length();  // below two bytes the length is not a search result
+            unsigned found = probe.match_length();
+            unsigned from = probe.match_position();
             bool in_window = from < p && p - from <= reach;
             bool equal = in_window && std::equal(text + from, text + from + found, text + p);
             if (found != best || (found >= 2 && !equal)) {
@@ -97,30 +96,29 @@ TEST(CodecDictionary, TheTreeAtAPositionDependsOnHistoryOlderThanTheWindow) {
         FileStream in;
         Crc16 crc;
         SlidingDictionary dict{bits, 256};
+        SlidingDictionaryProbe probe{dict};
         Tree(const Bytes& data, std::size_t start) {
             in.open_memory(std::span(data).subspan(start), "input");
             dict.begin_member(in, static_cast<std::uint32_t>(data.size() - start), crc, nullptr, nullptr);
             dict.reset_dictionary();
-            dict.first_fill();
-            dict.match_length = 0;
-            dict.update_tree();
-            for (std::size_t position = start + 1; position < at; ++position) dict.advance();
+            probe.start();
+            for (std::size_t position = start + 1; position < at; ++position) probe.advance();
         }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Tree whole(c.data, 0);
-        SlidingDictionary::SearchState state;
-        whole.dict.save_search(state);
-        EXPECT_TRUE(whole.dict.same_search(state));
+        const SlidingDictionaryProbe::SearchState state = whole.probe.save_search();
+        EXPECT_TRUE(whole.probe.same_search(state));
         Tree later(c.data, at - c.windows_before * window);
-        EXPECT_EQ(later.dict.same_search(state), c.same_tree);
+        EXPECT_EQ(later.probe.same_search(state), c.same_tree);
         bool same_matches = true;
         for (std::size_t step = 0; step < 8 * window && same_matches; ++step) {
-            whole.dict.advance();
-            later.dict.advance();
-            same_matches = whole.dict.match_length == later.dict.match_length &&
-                           (whole.dict.match_length < 3 || whole.dict.match_position == later.dict.match_position);
+            whole.probe.advance();
+            later.probe.advance();
+            same_matches =
+                whole.probe.match_length() == later.probe.match_length() &&
+                (whole.probe.match_length() < 3 || whole.probe.match_position() == later.probe.match_position());
         }
         EXPECT_EQ(same_matches, c.same_matches);
     }
