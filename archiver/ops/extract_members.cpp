@@ -362,6 +362,8 @@ void extract_member(Run& run, const std::string& base_directory, std::unique_ptr
         run.state.extract.discard();
         run.state.extract_temporary.remove();
         std::string_view target = output->place ? std::string_view(output->place->shown) : std::string_view();
+        // The Skipped line is shorter than a row of ticks: it takes a line of its own.
+        run.progress.leave_item_line();
         run.progress.skip_item(Skip::broken_data, header.full_name, header.name(), target);
         return;
     }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,42 @@ TEST(ExitStatus, DamagedDataEndOnlyTheirMemberAndTheRunEndsWithTwo) {
     ZokResult printed = run_zok({.args = {"p", "arc"}, .cwd = dir});
     EXPECT_EQ(printed.status, 2);
     EXPECT_TRUE(printed.out.ends_with(text_of(2))) << "p goes on to the third member";
+}
+
+// A terminal line as it reads once every carriage return has sent the cursor back over it.
+std::string as_seen(const std::string& line) {
+    std::string seen;
+    std::size_t column = 0;
+    for (char c : line) {
+        if (c == '\r') {
+            column = 0;
+            continue;
+        }
+        if (column < seen.size())
+            seen[column] = c;
+        else
+            seen += c;
+        ++column;
+    }
+    return seen;
+}
+
+TEST(ExitStatus, ASkippedLineAfterARowOfTicksReadsWhole) {
+    auto dir = scratch_directory("damaged-on-terminal");
+    write_file(dir / "a.txt", text_of(1, 400000));  // more ticks than the Skipped line covers
+    ASSERT_EQ(run_zok({.args = {"a", "arc", "a.txt"}, .cwd = dir}).status, 0);
+    std::vector<Layout> members = layout_of(dir / "arc.LZH");
+    Bytes bytes = read_file(dir / "arc.LZH");
+    for (std::uint64_t i = members[0].data_offset + 10; i < members[0].data_offset + members[0].packed_size; ++i)
+        bytes[i] = 0xFF;
+    put_bytes(dir / "arc.LZH", bytes);
+
+    ZokResult r = run_zok({.args = {"t", "arc"}, .cwd = dir, .stderr_on_terminal = true});
+    EXPECT_EQ(r.status, 2) << r.err;
+    std::vector<std::string> seen;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) seen.push_back(as_seen(line));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Skipped  a.txt        : Broken archive."), seen.end()) << r.err;
 }
 
 TEST(ExitStatus, AFileThatIsNoArchiveIsAnError) {
