@@ -84,13 +84,14 @@ TEST(InstallerBoxes, BoxBelongsToTheBackdropAndTheConsoleWaitsForTheAnswer) {
     QApplication::setActiveWindow(console);
     InstallerBoxes boxes(backdrop, archiver);
     bool consoleStayed = false;
-    WhenModalOpens([&](QWidget* box) {
+    const ModalAnswer answer([&](QWidget* box) {
         EXPECT_EQ(box->parentWidget(), &backdrop);
         QTest::qWait(ConsoleWindow::kCloseDelayMs + 1000);
         consoleStayed = console && !console->ProgramRunning();
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_EQ(boxes.Show(u"ZOK ist beendet, aber VIVIZE3.EXE fehlt!", std::nullopt, 0x2010), 1);
+    EXPECT_TRUE(answer.Answered());
     EXPECT_TRUE(consoleStayed);
     EXPECT_TRUE(WaitUntil([&] { return console.isNull(); }));
 }

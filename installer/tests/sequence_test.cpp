@@ -12,7 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 
 namespace inskit {
 namespace {
@@ -91,13 +90,6 @@ public:
 };
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The package's files as the archive runs leave them in the directory they run in.
 void ExtractProgramDisk(const fs::path& dir) {
@@ -238,7 +230,7 @@ TEST_F(Installation, ExistingDirectoryIsUsedSilently) {
     WriteFile(target() / "alt.txt", "keep");
     Run();
     EXPECT_EQ(boxes_.shown, NoProgramManager());
-    EXPECT_EQ(ReadFile(target() / "alt.txt"), "keep");
+    EXPECT_EQ(ReadWhole(target() / "alt.txt"), "keep");
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
@@ -253,7 +245,7 @@ class PresetChoices : public Installation, public ::testing::WithParamInterface<
 TEST_P(PresetChoices, ChosenCalendarIsCopiedUnderItsStandardName) {
     dialogs_.presetAnswer = GetParam().choice;
     Run();
-    EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), std::string("content of ") + GetParam().copied);
+    EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), std::string("content of ") + GetParam().copied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installation, PresetChoices,
@@ -269,7 +261,7 @@ TEST_F(Installation, LargePresetIsCopiedWhole) {
         WriteFile(dir / "G_BRDKAL.GK3", big);
     }};
     Run();
-    EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), big);
+    EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), big);
 }
 
 TEST_F(Installation, TwoDisksArePromptedForByTheInstallersDirectory) {
