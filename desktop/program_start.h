@@ -9,7 +9,8 @@
 
 namespace desktop {
 
-// WinExec's results: below 32 an error code, otherwise success.
+// WinExec's results: below kStartSuccessFrom an error code, otherwise success.
+inline constexpr unsigned kStartSuccessFrom = 32;
 inline constexpr unsigned kStartOutOfMemory = 0;
 inline constexpr unsigned kStartFileNotFound = 2;
 inline constexpr unsigned kStartPathNotFound = 3;

@@ -67,7 +67,7 @@ void AlarmLogic::FireLine(const std::u16string& line) {
         const std::u16string_view command = CommandOfLine(line);
         const unsigned result = services_.starter.Start(desktop::ToUtf8(command));
         // Named, so that the box says which program of the day did not start.
-        if (result < 32)
+        if (result < desktop::kStartSuccessFrom)
             Warn(std::u16string(ProgramOf(command)) + u": " + std::u16string(StartErrorText(result)),
                  kStartErrorCaption);
     }

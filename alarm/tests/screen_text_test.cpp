@@ -2,34 +2,17 @@
 #include "alarm_window.h"
 #include "logic_fixture.h"
 #include "alarm_services.h"
-#include "modal_helper.h"
 #include "qt_editor_dialog.h"
 #include "qt_message_boxes.h"
 #include "resource_dialog.h"
 #include "resources.h"
-#include "screen_fonts.h"
-#include "text_ink.h"
-
-#include <QTest>
-#include <functional>
-#include <optional>
+#include "screen_texts.h"
 
 namespace alrm::testing {
 namespace {
 
-class ScreenTexts : public desktop::ScreenFontTest {
-protected:
-    // The texts that `open` shows cut in the window it opens, which is then left with Escape.
-    static std::vector<std::string> CutIn(const std::string& name, const std::function<void()>& open) {
-        std::vector<std::string> cut;
-        OnNextModal([&cut, name](QWidget* window) {
-            cut = desktop::CutTexts(*window, Picture(name.c_str()));
-            QTest::keyClick(window, Qt::Key_Escape);
-        });
-        open();
-        return cut;
-    }
-};
+using desktop::BoxCase;
+class ScreenTexts : public desktop::ScreenTexts {};
 
 // The editor filled as for a line with an underscore in its text, and the about
 // box: every text whole at the screen's scale and with a large default font.
@@ -60,13 +43,6 @@ TEST_P(ScreenTexts, ListLinesAreShownWhole) {
     EXPECT_EQ(desktop::CutTexts(window, Picture("list")), std::vector<std::string>{});
 }
 
-struct BoxCase {
-    const char* name;
-    std::u16string text;
-    std::optional<std::u16string> caption;
-    unsigned style;
-};
-
 // Every box of the alarm clock, with texts as long as a user's lines make them.
 const BoxCase kBoxes[] = {
     {"alarm", u"Zahnarzt_Termin bei Dr. Gyula Jäger, Praxis am Königsplatz", std::u16string(kAlarmCaption),
@@ -81,12 +57,7 @@ const BoxCase kBoxes[] = {
     {"second-instance", std::u16string(kSingleInstanceText), std::u16string(kSingleInstanceCaption), kStopStyle},
 };
 
-TEST_P(ScreenTexts, BoxesAreShownWhole) {
-    for (const BoxCase& box : kBoxes)
-        EXPECT_EQ(CutIn(box.name, [&box] { desktop::QtMessageBoxes().Show(box.text, box.caption, box.style); }),
-                  std::vector<std::string>{})
-            << box.name;
-}
+TEST_P(ScreenTexts, BoxesAreShownWhole) { ExpectBoxesWhole(kBoxes, nullptr); }
 
 INSTANTIATE_SCREEN_FONTS(ScreenTexts);
 

@@ -11,12 +11,12 @@ ConsoleArchiver::~ConsoleArchiver() {
     for (const QPointer<ConsoleWindow>& window : windows_) delete window.data();
 }
 
-unsigned ConsoleArchiver::Start(std::string_view commandLine) {
+ArchiverStart ConsoleArchiver::Start(std::string_view commandLine, const std::string& workingDirectory) {
     const desktop::ResolvedCommand command = desktop::ResolveCommand(commandLine);
-    if (command.error != desktop::kStartSucceeded) return command.error;
+    if (command.error != desktop::kStartSucceeded) return {true, command.error};
     auto process = std::make_unique<PtyProcess>(command.program, command.arguments, command.searchPath,
-                                                ConsoleWindow::kRows, ConsoleWindow::kColumns);
-    if (!process->Started()) return desktop::StartErrorOf(process->Error());
+                                                ConsoleWindow::kRows, ConsoleWindow::kColumns, workingDirectory);
+    if (!process->Started()) return {process->DirectoryEntered(), desktop::StartErrorOf(process->Error())};
     const QString program = QString::fromStdString(command.program);
     auto* window =
         new ConsoleWindow(std::move(process), program.mid(program.lastIndexOf(QLatin1Char('/')) + 1), owner_);
@@ -29,7 +29,7 @@ unsigned ConsoleArchiver::Start(std::string_view commandLine) {
     });
     window->show();
     windows_.emplace_back(window);
-    return desktop::kStartSucceeded;
+    return {};
 }
 
 bool ConsoleArchiver::Running() {

@@ -19,7 +19,7 @@ public:
     ConsoleArchiver(const ConsoleArchiver&) = delete;
     ConsoleArchiver& operator=(const ConsoleArchiver&) = delete;
 
-    unsigned Start(std::string_view commandLine) override;
+    ArchiverStart Start(std::string_view commandLine, const std::string& workingDirectory) override;
     bool Running() override;
     bool ConsoleShown() override { return LatestWindow() != nullptr; }
     int ExitStatus() override { return exitStatus_; }

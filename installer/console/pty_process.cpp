@@ -10,16 +10,25 @@
 #include <unistd.h>
 
 namespace inskit {
+namespace {
+
+// What the child sends back when it cannot become the program.
+struct ChildFailure {
+    bool directoryEntered;
+    int error;
+};
+
+}  // namespace
 
 PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string>& arguments, bool searchPath,
-                       unsigned short rows, unsigned short columns) {
+                       unsigned short rows, unsigned short columns, const std::string& workingDirectory) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    // The child reports a failed exec through this pipe; it closes on success.
+    // The child reports a failed start through this pipe; it closes on success.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         error_ = errno;
@@ -46,11 +55,15 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
         if (slave > 2) close(slave);
         signal(SIGINT, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);
-        if (searchPath)
-            execvp(argv[0], argv.data());
-        else
-            execv(argv[0], argv.data());
-        const int failure = errno;
+        ChildFailure failure{false, 0};
+        if (chdir(workingDirectory.c_str()) == 0) {
+            failure.directoryEntered = true;
+            if (searchPath)
+                execvp(argv[0], argv.data());
+            else
+                execv(argv[0], argv.data());
+        }
+        failure.error = errno;
         [[maybe_unused]] const ssize_t ignored = write(report[1], &failure, sizeof failure);
         _exit(127);
     }
@@ -63,13 +76,14 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
         master_ = -1;
         return;
     }
-    int failure = 0;
+    ChildFailure failure{};
     ssize_t got = 0;
     do got = read(report[0], &failure, sizeof failure);
     while (got < 0 && errno == EINTR);
     close(report[0]);
     if (got == sizeof failure) {
-        error_ = failure;
+        error_ = failure.error;
+        directoryEntered_ = failure.directoryEntered;
         waitpid(pid, nullptr, 0);
         close(master_);
         master_ = -1;

@@ -1,6 +1,7 @@
 #include "freedesktop_menu.h"
 
 #include "../platform/xdg_directories.h"
+#include "../sequence/paths.h"
 #include "../sequence/system_reason.h"
 #include "../sequence/utf16.h"
 #include "desktop_entry.h"
@@ -93,11 +94,6 @@ int PngSize(const std::string& image) {
     unsigned width = 0;
     for (std::size_t i = 16; i < 20; ++i) width = width << 8 | static_cast<unsigned char>(image[i]);
     return width <= 1024 ? static_cast<int>(width) : 0;
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Windows took an item's icon from its program; here it is an image of the same

@@ -1,8 +1,9 @@
 // The installation as one straight sequence, in the order the user meets it: program
 // directory, program disk, unpacking, preset calendar, program group, accompanying texts.
-// Every service it uses (dialogs, message boxes, the archiver, the program starter, the
-// program group) comes in through InstallServices, so the tests run the whole sequence
-// with scripted answers and no window.
+// Every service it uses (the disk, dialogs, message boxes, the archiver, the program
+// starter, the program group) comes in through InstallServices, so the tests run the
+// whole sequence with scripted answers and no window.
+// The archiver runs in the program directory; the installer's own stays where it was.
 // The archiver is a separate program whose process the installer owns: each wait lasts
 // until that run has ended (over an older installation the marker files are there
 // before the run has replaced them, and the run may still be asking whether to), then
@@ -13,19 +14,15 @@
 #include "install_sequence.h"
 
 #include "archiver_reasons.h"
-#include "files.h"
 #include "install_texts.h"
+#include "paths.h"
 #include "utf16.h"
-
-#include <filesystem>
 
 namespace inskit {
 namespace {
 
 using desktop::IDCANCEL;
 using desktop::IDOK;
-
-namespace fs = std::filesystem;
 
 }  // namespace
 
@@ -36,40 +33,29 @@ void InstallSequence::RunInstallation() {
 
     if (!AskForTargetDir()) return;
 
-    if (!FileExists(TargetDir) && !MakeDirectories(TargetDir)) {
+    if (!services_.system.FileExists(TargetDir) && !services_.system.MakeDirectories(TargetDir)) {
         Fail(kCannotCreateDirectory);
         return;
     }
 
     const std::string probe = InstallerDir(services_.system.ModuleFileName()) + std::string(kProgramDiskProbe);
-    while (!FileExists(probe))
+    while (!services_.system.FileExists(probe))
         if (AskForDisk(kProgramDiskPrompt, kProgramDiskCaption, probe) == IDCANCEL) return;
 
     SetWaitCursor();
     std::string SourceDir = InstallerDir(services_.system.ModuleFileName());
-    std::error_code error;
-    const fs::path SavedDir = fs::current_path(error);
-    fs::current_path(TargetDir, error);
-    if (error) {
-        Fail(kCannotEnterDirectory);
-        return;
-    }
-
     if (!StartArchiver(SourceDir, kFirstArchiverRun, kFirstArchives)) return;
     if (!WaitForFile(kFirstMarker)) return;
     RestoreCursor();
 
     const std::string InstallerPath = services_.system.ModuleFileName();
-    if (!FileExists(InstallerPath)) {
-        while (!FileExists(InstallerPath))
+    if (!services_.system.FileExists(InstallerPath)) {
+        while (!services_.system.FileExists(InstallerPath))
             if (AskForDisk(kInstallDiskPrompt, kInstallDiskCaption, InstallerPath) != IDOK) return;
         SourceDir = InstallerDir(services_.system.ModuleFileName());
         if (!StartArchiver(SourceDir, kSecondArchiverRun, kSecondArchives)) return;
     }
     if (!WaitForFile(kSecondMarker)) return;
-
-    // Failing to go back is harmless: nothing later uses the current directory.
-    fs::current_path(SavedDir, error);
 
     PresetChoice choice = {1, 0, 0};
     if (!services_.dialogs.ChoosePreset(choice)) return;
@@ -77,7 +63,7 @@ void InstallSequence::RunInstallation() {
                                     : choice[1] != 0 ? kPresetAustria
                                     : choice[2] != 0 ? kPresetSwitzerland
                                                      : kPresetGermany;
-    CopyPreset(TargetDir + std::string(preset));
+    services_.system.CopyFile(TargetDir + std::string(preset), TargetDir + "/" + std::string(kPresetCopyName));
 
     services_.progman.InitiateProgman();
     services_.progman.CreateProgramGroup(TargetDir);
@@ -86,7 +72,7 @@ void InstallSequence::RunInstallation() {
 
     const std::uint16_t raw = services_.system.GetVersion();
     const unsigned version = (raw & 0xFFu) * 256 + (raw >> 8);
-    if (version >= kWindows310) DeleteQuietly(TargetDir + std::string(kCommonDialogs));
+    if (version >= kWindows310) services_.system.DeleteQuietly(TargetDir + std::string(kCommonDialogs));
 
     services_.dialogs.ShowLast();
 }
@@ -106,22 +92,26 @@ bool InstallSequence::AskForTargetDir() {
 }
 
 int InstallSequence::AskForDisk(std::u16string_view prompt, std::u16string_view caption, const std::string& probe) {
-    return services_.boxes.Show(std::u16string(prompt) + Utf16Of(DriveOf(probe)) + std::u16string(kInsertSuffix),
+    // The directory stands in for the drive letter and colon.
+    return services_.boxes.Show(std::u16string(prompt) + Utf16Of(DirectoryOf(probe)) + std::u16string(kInsertSuffix),
                                 std::u16string(caption), kDiskPromptStyle);
 }
 
 bool InstallSequence::StartArchiver(const std::string& sourceDir, std::string_view run, std::string_view archives) {
     NameArchives(sourceDir, archives);
-    const unsigned result = services_.archiver.Start(sourceDir + std::string(run) + sourceDir + std::string(archives));
-    if (result >= 32) return true;
-    Fail(std::u16string(kArchiverNotStarted) + StartErrorOf(result));
-    return false;
+    const ArchiverStart start =
+        services_.archiver.Start(sourceDir + std::string(run) + sourceDir + std::string(archives), TargetDir);
+    if (!start.directoryEntered)
+        Fail(kCannotEnterDirectory);
+    else if (start.result < desktop::kStartSuccessFrom)
+        Fail(std::u16string(kArchiverNotStarted) + StartErrorOf(start.result));
+    return start.directoryEntered && start.result >= desktop::kStartSuccessFrom;
 }
 
 // The archive files that the run is given, by their names in the disk's
 // directory; the pattern itself when it matches none.
 void InstallSequence::NameArchives(const std::string& sourceDir, std::string_view pattern) {
-    const std::vector<std::string> names = ArchivesIn(sourceDir, pattern.substr(1));
+    const std::vector<std::string> names = services_.system.ArchivesIn(sourceDir, pattern.substr(1));
     severalArchives_ = names.size() > 1;
     if (names.empty()) {
         archives_ = Utf16Of(sourceDir + std::string(pattern));
@@ -132,7 +122,7 @@ void InstallSequence::NameArchives(const std::string& sourceDir, std::string_vie
         if (i > 0) archives_ += i + 1 == names.size() ? kArchiveListLast : kArchiveListSeparator;
         archives_ += Utf16Of(names[i]);
     }
-    archives_ += std::u16string(kArchivesFrom) + Utf16Of(DriveOf(sourceDir));
+    archives_ += std::u16string(kArchivesFrom) + Utf16Of(DirectoryOf(sourceDir));
 }
 
 // The opener is started detached and never waited for; what is known before
@@ -140,7 +130,7 @@ void InstallSequence::NameArchives(const std::string& sourceDir, std::string_vie
 // opener that is not there is said once, and not tried again.
 void InstallSequence::OpenFile(const AccompanyingFile& file) {
     const std::string path = TargetDir + std::string(file.file);
-    if (!FileExists(path)) {
+    if (!services_.system.FileExists(path)) {
         Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(desktop::kStartFileNotFound));
         return;
     }
@@ -152,7 +142,7 @@ void InstallSequence::OpenFile(const AccompanyingFile& file) {
         missingOpeners_.insert(opener);
         Fail(std::u16string(kOpenerMissing) + Utf16Of(opener) + std::u16string(kOpenerMissingMiddle) +
              Utf16Of(TargetDir) + std::u16string(kOpenerMissingSuffix));
-    } else if (result < 32) {
+    } else if (result < desktop::kStartSuccessFrom) {
         Fail(Utf16Of(path) + std::u16string(kCannotOpen) + StartErrorOf(result));
     }
 }
@@ -175,7 +165,7 @@ bool InstallSequence::WaitForFile(std::string_view marker) {
              ReasonsOfTheRun());
         return false;
     }
-    if (!FileReady(CommandBuffer)) {
+    if (!services_.system.FileReady(CommandBuffer)) {
         Fail(std::u16string(kMarkerMissing) + Utf16Of(marker.substr(1)) + std::u16string(kMarkerMissingSuffix));
         return false;
     }

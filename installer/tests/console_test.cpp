@@ -25,7 +25,7 @@ std::u32string Row(const ConsoleWindow& window, int row) { return window.Screen(
 TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt) {
     auto process = std::make_unique<PtyProcess>(
         "/bin/sh", std::vector<std::string>{"-c", "printf 'Overwrite? [Y/N] '; read a; echo \"got $a\""}, false,
-        ConsoleWindow::kRows, ConsoleWindow::kColumns);
+        ConsoleWindow::kRows, ConsoleWindow::kColumns, ".");
     ASSERT_TRUE(process->Started());
     QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"), nullptr);
     window->show();
@@ -44,7 +44,7 @@ TEST(ConsoleWindow, KeysReachTheProgramAndTheWindowClosesAfterIt) {
 TEST(ConsoleWindow, ClosingHangsTheProgramUpAndItsEndIsKept) {
     auto process = std::make_unique<PtyProcess>(
         "/bin/sh", std::vector<std::string>{"-c", "printf 'Overwrite? [Y/N] '; read a; exit 0"}, false,
-        ConsoleWindow::kRows, ConsoleWindow::kColumns);
+        ConsoleWindow::kRows, ConsoleWindow::kColumns, ".");
     ASSERT_TRUE(process->Started());
     QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"), nullptr);
     int status = -1;
@@ -63,7 +63,7 @@ TEST(ConsoleWindow, ComesToTheFrontWhenTheProgramAsks) {
     other.show();
     auto process = std::make_unique<PtyProcess>(
         "/bin/sh", std::vector<std::string>{"-c", "sleep 0.5; stty -icanon -echo; dd bs=1 count=1 2>/dev/null"}, false,
-        ConsoleWindow::kRows, ConsoleWindow::kColumns);
+        ConsoleWindow::kRows, ConsoleWindow::kColumns, ".");
     ASSERT_TRUE(process->Started());
     QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(process), QStringLiteral("ZOK"), nullptr);
     window->show();
@@ -79,18 +79,19 @@ TEST(InstallerBoxes, BoxBelongsToTheBackdropAndTheConsoleWaitsForTheAnswer) {
     QWidget backdrop;
     backdrop.show();
     ConsoleArchiver archiver(nullptr);
-    ASSERT_EQ(archiver.Start("/bin/sh -c true"), 33u);
+    ASSERT_EQ(archiver.Start("/bin/sh -c true", ".").result, 33u);
     QPointer<ConsoleWindow> console = archiver.LatestWindow();
     QApplication::setActiveWindow(console);
     InstallerBoxes boxes(backdrop, archiver);
     bool consoleStayed = false;
-    WhenModalOpens([&](QWidget* box) {
+    const ModalAnswer answer([&](QWidget* box) {
         EXPECT_EQ(box->parentWidget(), &backdrop);
         QTest::qWait(ConsoleWindow::kCloseDelayMs + 1000);
         consoleStayed = console && !console->ProgramRunning();
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_EQ(boxes.Show(u"ZOK ist beendet, aber VIVIZE3.EXE fehlt!", std::nullopt, 0x2010), 1);
+    EXPECT_TRUE(answer.Answered());
     EXPECT_TRUE(consoleStayed);
     EXPECT_TRUE(WaitUntil([&] { return console.isNull(); }));
 }
@@ -103,7 +104,7 @@ TEST(ConsoleArchiver, KeepsEveryLineOfTheRunPastItsEnd) {
     std::ofstream(dir / "run") << "i=1; while [ $i -le 40 ]; do echo line $i; i=$((i+1)); done\n"
                                   "printf '%0100d\\n' 7; exit 1\n";
     ConsoleArchiver archiver(nullptr);
-    ASSERT_EQ(archiver.Start("/bin/sh " + (dir / "run").string()), 33u);
+    ASSERT_EQ(archiver.Start("/bin/sh " + (dir / "run").string(), dir.string()).result, 33u);
     ASSERT_TRUE(WaitUntil([&] { return !archiver.Running(); }));
     fs::remove_all(dir);
     EXPECT_EQ(archiver.ExitStatus(), 1);
@@ -132,7 +133,9 @@ TEST_P(ArchiverStart, FailureGivesWinExecsCode) {
         fs::permissions(dir / GetParam().name, GetParam().permissions);
     }
     ConsoleArchiver archiver(nullptr);
-    EXPECT_EQ(archiver.Start((dir / "zok").string() + " e " + dir.string() + "/*.LZH"), GetParam().result);
+    const auto start = archiver.Start((dir / "zok").string() + " e " + dir.string() + "/*.LZH", dir.string());
+    EXPECT_TRUE(start.directoryEntered);
+    EXPECT_EQ(start.result, GetParam().result);
     EXPECT_FALSE(archiver.Running());
     fs::remove_all(dir);
 }
@@ -141,23 +144,39 @@ INSTANTIATE_TEST_SUITE_P(ConsoleArchiver, ArchiverStart,
                          ::testing::Values(StartCase{"ZOK.EXE", nullptr, fs::perms::none, 2},
                                            StartCase{"ZOK.EXE", "data", fs::perms::owner_read, 11}));
 
-TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheCurrentDirectory) {
+// Only the run goes into the directory it is given; ours stays where it is.
+TEST(ConsoleArchiver, FindsTheProgramWhateverTheCaseAndRunsItInTheDirectoryGiven) {
     const fs::path dir = FreshScratch("inskit");
     fs::create_directories(dir / "target");
     std::ofstream(dir / "Zok.Exe") << "#!/bin/sh\npwd > where; echo \"$@\" > args\n";
     fs::permissions(dir / "Zok.Exe", fs::perms::owner_all);
-    const fs::path saved = fs::current_path();
-    fs::current_path(dir / "target");
+    const fs::path ours = fs::current_path();
     ConsoleArchiver archiver(nullptr);
-    EXPECT_EQ(archiver.Start((dir / "ZOK").string() + " e " + dir.string() + "/*.LZH"), 33u);
+    EXPECT_EQ(
+        archiver.Start((dir / "ZOK").string() + " e " + dir.string() + "/*.LZH", (dir / "target").string()).result,
+        33u);
+    EXPECT_EQ(fs::current_path(), ours);
     EXPECT_TRUE(WaitUntil([&] { return !archiver.Running(); }));
-    fs::current_path(saved);
     std::string where;
     std::string args;
     std::getline(std::ifstream(dir / "target" / "where"), where);
     std::getline(std::ifstream(dir / "target" / "args"), args);
     EXPECT_EQ(where, (dir / "target").string());
     EXPECT_EQ(args, "e " + dir.string() + "/*.LZH");
+    fs::remove_all(dir);
+}
+
+// A directory the run cannot go into starts nothing, and says so apart from a program that cannot start.
+TEST(ConsoleArchiver, DirectoryThatCannotBeEnteredStartsNothing) {
+    const fs::path dir = FreshScratch("inskit");
+    std::ofstream(dir / "ZOK") << "#!/bin/sh\ntouch ran\n";
+    fs::permissions(dir / "ZOK", fs::perms::owner_all);
+    std::ofstream(dir / "a file") << "";
+    ConsoleArchiver archiver(nullptr);
+    const auto start = archiver.Start((dir / "ZOK").string(), (dir / "a file" / "target").string());
+    EXPECT_FALSE(start.directoryEntered);
+    EXPECT_FALSE(archiver.Running());
+    EXPECT_EQ(archiver.LatestWindow(), nullptr);
     fs::remove_all(dir);
 }
 

@@ -20,7 +20,7 @@ QRect Units(QWidget* dialog, int x, int y, int cx, int cy) {
 
 TEST(DirectoryDialog, ShowsTheProposalAndGivesBackWhatWasTyped) {
     std::string buffer = "/home/anna/.local/share/TERMINE";
-    WhenModalOpens([](QWidget* dialog) {
+    const ModalAnswer answer([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Programmverzeichnis");
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowSystemMenuHint));
         EXPECT_EQ(ControlOf<QLabel>(dialog, 100)->text(), "Bitte das &Programmverzeichnis eingeben:");
@@ -37,23 +37,25 @@ TEST(DirectoryDialog, ShowsTheProposalAndGivesBackWhatWasTyped) {
     QtDialogs dialogs(nullptr);
     EXPECT_TRUE(
         dialogs.InputDirectory(u"Programmverzeichnis", u"Bitte das &Programmverzeichnis eingeben:", buffer, 256));
+    EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(buffer, "/opt/kalender/");
 }
 
 TEST(DirectoryDialog, AbbruchKeepsTheBuffer) {
     std::string buffer = "/x";
-    WhenModalOpens([](QWidget* dialog) {
+    const ModalAnswer answer([](QWidget* dialog) {
         ControlOf<QLineEdit>(dialog, 101)->setText("/y");
         QTest::mouseClick(ControlOf<QPushButton>(dialog, 2), Qt::LeftButton);
     });
     QtDialogs dialogs(nullptr);
     EXPECT_FALSE(dialogs.InputDirectory(u"c", u"p", buffer, 256));
+    EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(buffer, "/x");
 }
 
 TEST(PresetDialog, GermanyIsCheckedAndTheChoiceComesBack) {
     PresetChoice choice = {0, 0, 1};
-    WhenModalOpens([](QWidget* dialog) {
+    const ModalAnswer answer([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Voreinstellung");
         // The question takes more lines than the resource gave it; what lies
         // below it moves down by as much, the buttons beside it stay.
@@ -79,22 +81,24 @@ TEST(PresetDialog, GermanyIsCheckedAndTheChoiceComesBack) {
     });
     QtDialogs dialogs(nullptr);
     EXPECT_TRUE(dialogs.ChoosePreset(choice));
+    EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(choice, (PresetChoice{0, 1, 0}));
 }
 
 TEST(PresetDialog, AbbrechenEndsWithoutAChoice) {
     PresetChoice choice = {1, 0, 0};
-    WhenModalOpens([](QWidget* dialog) {
+    const ModalAnswer answer([](QWidget* dialog) {
         QTest::mouseClick(ControlOf<QRadioButton>(dialog, 103), Qt::LeftButton);
         QTest::mouseClick(ControlOf<QPushButton>(dialog, 2), Qt::LeftButton);
     });
     QtDialogs dialogs(nullptr);
     EXPECT_FALSE(dialogs.ChoosePreset(choice));
+    EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(choice, (PresetChoice{1, 0, 0}));
 }
 
 TEST(LastDialog, HasNoTitleBarButAFrameAndShowsTheInstallersIcon) {
-    WhenModalOpens([](QWidget* dialog) {
+    const ModalAnswer answer([](QWidget* dialog) {
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowTitleHint));
         EXPECT_EQ(dialog->windowTitle(), "J8 installieren");
         const QImage image = dialog->grab().toImage();
@@ -112,6 +116,7 @@ TEST(LastDialog, HasNoTitleBarButAFrameAndShowsTheInstallersIcon) {
     });
     QtDialogs dialogs(nullptr);
     dialogs.ShowLast();
+    EXPECT_TRUE(answer.Answered());
 }
 
 }  // namespace

@@ -125,6 +125,20 @@ TEST_F(EndToEnd, InstallsFromTwoDisks) {
     ExpectMenuEntries();
 }
 
+// A file where the program directory should be: the archiver cannot go into
+// it, and the installer says so and ends in its own directory.
+TEST_F(EndToEnd, ProgramDirectoryThatIsAFileIsReportedAndNothingRuns) {
+    InsertDisk("single");
+    std::ofstream(target()) << "kein Verzeichnis";
+    const fs::path ours = fs::current_path();
+    const Result result = Install({target().string(), 101, {}, {}, {}});
+    EXPECT_FALSE(result.lastReached);
+    EXPECT_EQ(result.messages, std::vector<QString>{"In das Programmverzeichnis kann nicht gewechselt werden!"});
+    EXPECT_EQ(result.consoleAnswers, 0);
+    EXPECT_EQ(ReadWhole(target()), "kein Verzeichnis");
+    EXPECT_EQ(fs::current_path(), ours);
+}
+
 // Installing again over a changed, older file: the archiver asks, and the
 // answer is typed into its console window.
 TEST_F(EndToEnd, OverwriteQuestionIsAnsweredInTheConsoleWindow) {

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sstream>
 
 namespace inskit {
 namespace {
@@ -49,13 +48,6 @@ TEST(DesktopEntry, ValueEscapingDoublesBackslashes) {
     EXPECT_EQ(ApplicationEntryText(entry),
               "[Desktop Entry]\nType=Application\nName=Wecker\nExec=\"/a b/c\\\\\\\\d\"\nPath=/a "
               "b\nStartupWMClass=alrm\n");
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string KeyOf(const std::string& entry, const std::string& key) {
@@ -125,16 +117,16 @@ protected:
 TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory) {
     EXPECT_TRUE(Install().empty());
     const fs::path data = root_ / "data";
-    EXPECT_EQ(KeyOf(ReadFile(data / "desktop-directories" / "j8-J8.directory"), "Name"), "J8");
-    const std::string calendar = ReadFile(data / "applications" / "j8-J8-J8.desktop");
-    const std::string alarm = ReadFile(data / "applications" / "j8-J8-Wecker.desktop");
+    EXPECT_EQ(KeyOf(ReadWhole(data / "desktop-directories" / "j8-J8.directory"), "Name"), "J8");
+    const std::string calendar = ReadWhole(data / "applications" / "j8-J8-J8.desktop");
+    const std::string alarm = ReadWhole(data / "applications" / "j8-J8-Wecker.desktop");
     EXPECT_EQ(KeyOf(calendar, "Name"), "J8");
     EXPECT_EQ(KeyOf(calendar, "Exec"), "\"" + (programDir_ / "J8W.EXE").string() + "\"");
     EXPECT_EQ(KeyOf(alarm, "Name"), "Wecker");
     EXPECT_EQ(KeyOf(alarm, "Exec"), "\"" + (programDir_ / "ALRM.EXE").string() + "\"");
     EXPECT_EQ(KeyOf(calendar, "StartupWMClass"), "");
 
-    const std::string menu = ReadFile(root_ / "config" / "menus" / "applications-merged" / "user-j8-J8.menu");
+    const std::string menu = ReadWhole(root_ / "config" / "menus" / "applications-merged" / "user-j8-J8.menu");
     EXPECT_NE(menu.find("<Directory>j8-J8.directory</Directory>"), std::string::npos);
     EXPECT_NE(menu.find("<Filename>j8-J8-J8.desktop</Filename>"), std::string::npos);
     EXPECT_NE(menu.find("<Filename>j8-J8-Wecker.desktop</Filename>"), std::string::npos);
@@ -146,14 +138,14 @@ TEST_F(FreedesktopMenuTest, GroupJ8HoldsBothItemsPointingIntoTheProgramDirectory
 TEST_F(FreedesktopMenuTest, GroupAndItemsHaveIconsAndTheAlarmClockItsWindowClass) {
     EXPECT_TRUE(Install().empty());
     const fs::path data = root_ / "data";
-    const std::string alarm = ReadFile(data / "applications" / "j8-J8-Wecker.desktop");
+    const std::string alarm = ReadWhole(data / "applications" / "j8-J8-Wecker.desktop");
     EXPECT_EQ(KeyOf(alarm, "Icon"), "alrm");
-    EXPECT_EQ(KeyOf(ReadFile(data / "applications" / "j8-J8-J8.desktop"), "Icon"), "j8-J8");
+    EXPECT_EQ(KeyOf(ReadWhole(data / "applications" / "j8-J8-J8.desktop"), "Icon"), "j8-J8");
     EXPECT_EQ(KeyOf(alarm, "StartupWMClass"), "alrm");
-    EXPECT_EQ(KeyOf(ReadFile(data / "desktop-directories" / "j8-J8.directory"), "Icon"), "j8-J8");
+    EXPECT_EQ(KeyOf(ReadWhole(data / "desktop-directories" / "j8-J8.directory"), "Icon"), "j8-J8");
     const fs::path icons = data / "icons" / "hicolor";
-    EXPECT_EQ(ReadFile(icons / "64x64" / "apps" / "alrm.png"), ReadFile(programDir_ / "ALRM.PNG"));
-    const std::string groupIcon = ReadFile(icons / "32x32" / "apps" / "j8-J8.xpm");
+    EXPECT_EQ(ReadWhole(icons / "64x64" / "apps" / "alrm.png"), ReadWhole(programDir_ / "ALRM.PNG"));
+    const std::string groupIcon = ReadWhole(icons / "32x32" / "apps" / "j8-J8.xpm");
     EXPECT_TRUE(groupIcon.starts_with("/* XPM */")) << groupIcon;
     EXPECT_NE(groupIcon.find("\"32 32 "), std::string::npos);
 }
@@ -166,7 +158,7 @@ TEST_F(FreedesktopMenuTest, EntriesAreValidAndTheirExecLinesStartThePrograms) {
             EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0) << entry;
         }
         // After the value's own escaping, the Exec quoting is the shell's double quoting.
-        std::string exec = KeyOf(ReadFile(entry), "Exec");
+        std::string exec = KeyOf(ReadWhole(entry), "Exec");
         exec = std::regex_replace(exec, std::regex(R"(\\\\)"), "\\");
         fs::remove(root_ / "started");
         ASSERT_EQ(std::system(exec.c_str()), 0) << exec;
@@ -181,7 +173,7 @@ TEST_F(FreedesktopMenuTest, InstallingTwiceLeavesOneGroupWithTwoItems) {
     EXPECT_EQ(Entries().size(), 2u);
     const fs::path merged = root_ / "config" / "menus" / "applications-merged";
     EXPECT_EQ(std::distance(fs::directory_iterator(merged), fs::directory_iterator()), 1);
-    const std::string menu = ReadFile(merged / "user-j8-J8.menu");
+    const std::string menu = ReadWhole(merged / "user-j8-J8.menu");
     std::size_t items = 0;
     for (std::size_t at = menu.find("<Filename>"); at != std::string::npos; at = menu.find("<Filename>", at + 1))
         ++items;

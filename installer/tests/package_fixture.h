@@ -8,19 +8,11 @@
 #include <fstream>
 #include <map>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace inskit {
 
 namespace fs = std::filesystem;
-
-inline std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A scratch world for whole installations: the data and config directories of
 // the desktop, a runtime directory, the distribution disks made by the disk

@@ -1,42 +1,25 @@
 #include "dialog_cases.h"
-#include "modal.h"
 #include "progman/progman_texts.h"
-#include "screen_fonts.h"
+#include "screen_texts.h"
 #include "sequence/install_texts.h"
 #include "sequence/system_reason.h"
-#include "text_ink.h"
 #include "ui/qt_dialogs.h"
 
-#include <desktop/qt_message_boxes.h>
-
-#include <QTest>
 #include <cerrno>
-#include <functional>
-#include <optional>
 
 namespace inskit {
 namespace {
 
-class ScreenTexts : public desktop::ScreenFontTest {
+using desktop::BoxCase;
+
+// Over the backdrop, as the installation shows them.
+class ScreenTexts : public desktop::ScreenTexts {
 protected:
     void SetUp() override {
-        desktop::ScreenFontTest::SetUp();
+        desktop::ScreenTexts::SetUp();
         backdrop_.showMaximized();
     }
 
-    // The texts that `open` shows cut in the window it opens over the backdrop,
-    // which is then left with Escape.
-    std::vector<std::string> CutIn(const char* name, const std::function<void(QWidget& backdrop)>& open) {
-        std::vector<std::string> cut;
-        WhenModalOpens([&cut, name](QWidget* shown) {
-            cut = desktop::CutTexts(*shown, Picture(name));
-            QTest::keyClick(shown, Qt::Key_Escape);
-        });
-        open(backdrop_);
-        return cut;
-    }
-
-private:
     QWidget backdrop_;
 };
 
@@ -45,20 +28,13 @@ private:
 TEST_P(ScreenTexts, DialogsAreShownWhole) {
     for (const DialogCase& dialog : kDialogs)
         EXPECT_EQ(CutIn(dialog.name,
-                        [&dialog](QWidget& backdrop) {
-                            QtDialogs dialogs(&backdrop);
+                        [this, &dialog] {
+                            QtDialogs dialogs(&backdrop_);
                             dialog.open(dialogs);
                         }),
                   std::vector<std::string>{})
             << dialog.name;
 }
-
-struct BoxCase {
-    const char* name;
-    std::u16string text;
-    std::optional<std::u16string> caption;
-    unsigned style;
-};
 
 const std::u16string kDisk = u"/media/anna_berg/J8_Diskette";
 const std::u16string kProgramDir = u"/home/anna_berg/Daten mit Blank/Übersicht/TERMINE";
@@ -99,15 +75,7 @@ const BoxCase kBoxes[] = {
      std::nullopt, kMenuErrorStyle},
 };
 
-TEST_P(ScreenTexts, BoxesAreShownWhole) {
-    for (const BoxCase& box : kBoxes)
-        EXPECT_EQ(CutIn(box.name,
-                        [&box](QWidget& backdrop) {
-                            desktop::QtMessageBoxes(&backdrop).Show(box.text, box.caption, box.style);
-                        }),
-                  std::vector<std::string>{})
-            << box.name;
-}
+TEST_P(ScreenTexts, BoxesAreShownWhole) { ExpectBoxesWhole(kBoxes, &backdrop_); }
 
 INSTANTIATE_SCREEN_FONTS(ScreenTexts);
 

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 
 namespace inskit {
 namespace {
@@ -52,13 +51,13 @@ public:
     void ShowLast() override { lastShown = true; }
 };
 
-// Records the command lines and the directory each run starts in; a run "extracts"
-// by its action, stays running for as many polls as the test says, and ends with
-// the status the test gives.
+// Records the command lines and the directory each run is given; a run "extracts"
+// by its action into that directory, stays running for as many polls as the test
+// says, and ends with the status the test gives.
 class FakeArchiver final : public ArchiverRunner {
 public:
-    unsigned result = desktop::kStartSucceeded;
-    std::vector<std::function<void()>> extractions;
+    ArchiverStart start;
+    std::vector<std::function<void(const fs::path&)>> extractions;
     int pollsWhileRunning = 0;
     int pollsWhileShown = 0;
     int status = 0;
@@ -66,13 +65,13 @@ public:
     std::vector<std::string> commandLines;
     std::vector<fs::path> directories;
 
-    unsigned Start(std::string_view commandLine) override {
+    ArchiverStart Start(std::string_view commandLine, const std::string& workingDirectory) override {
         commandLines.emplace_back(commandLine);
-        directories.push_back(fs::current_path());
-        if (result < 32) return result;
+        directories.emplace_back(workingDirectory);
+        if (!start.directoryEntered || start.result < desktop::kStartSuccessFrom) return start;
         if (commandLines.size() <= extractions.size() && extractions[commandLines.size() - 1])
-            extractions[commandLines.size() - 1]();
-        return result;
+            extractions[commandLines.size() - 1](workingDirectory);
+        return start;
     }
     bool Running() override { return pollsWhileRunning-- > 0; }
     bool ConsoleShown() override { return pollsWhileShown-- > 0; }
@@ -92,53 +91,43 @@ public:
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The package's files as the archive runs leave them in the current directory.
-void ExtractProgramDisk() {
+// The package's files as the archive runs leave them in the directory they run in.
+void ExtractProgramDisk(const fs::path& dir) {
     for (const char* name : {"VIVIZE3.EXE", "G_BRDKAL.GK3", "G_AKAL.GK3", "G_CHKAL.GK3", "COMMDLG.DLL", "bestell.txt",
                              "REKLAME.TXT", "share.txt", "was_ist.neu", "HANDBUCH.WRI"})
-        WriteFile(name, std::string("content of ") + name);
+        WriteFile(dir / name, std::string("content of ") + name);
 }
 
-void ExtractInstallDisk() { WriteFile("ALRM.EXE", "alarm clock"); }
+void ExtractInstallDisk(const fs::path& dir) { WriteFile(dir / "ALRM.EXE", "alarm clock"); }
 
 class Installation : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = fs::current_path();
         root_ = FreshScratch("inskit");
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "disk");
-        fs::create_directories(root_ / "elsewhere");
-        fs::current_path(root_ / "elsewhere");
         WriteFile(disk() / "INSKIT", "installer");
         WriteFile(disk() / "DOKU!.LZH", "manual archive");
         system_.windowsDirectory = (root_ / "data").string();
         system_.moduleFileName = (disk() / "INSKIT").string();
-        archiver_.extractions = {[] {
-            ExtractProgramDisk();
-            ExtractInstallDisk();
+        archiver_.extractions = {[](const fs::path& dir) {
+            ExtractProgramDisk(dir);
+            ExtractInstallDisk(dir);
         }};
     }
-    void TearDown() override {
-        fs::current_path(saved_);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
 
     fs::path disk() const { return root_ / "disk"; }
     fs::path target() const { return root_ / "data" / "TERMINE"; }
 
+    // The installer's own directory stays as it is, however the installation ends.
     void Run() {
+        const fs::path before = fs::current_path();
         ProgmanClient progman(windows_, boxes_, system_);
         InstallSequence sequence({system_, dialogs_, boxes_, archiver_, starter_, progman});
         sequence.RunInstallation();
         EXPECT_EQ(system_.waitCursors, 0);
+        EXPECT_EQ(fs::current_path(), before);
     }
 
     static std::vector<ShownBox> NoProgramManager() {
@@ -146,7 +135,6 @@ protected:
                 {u"Program Manager DDE execute failed.", u"Error", 0x30}};
     }
 
-    fs::path saved_;
     fs::path root_;
     FakeSystem system_;
     ScriptedDialogs dialogs_;
@@ -178,7 +166,6 @@ TEST_F(Installation, AcceptingTheProposalInstallsIntoTermineOfTheDataDirectory) 
                                      }));
     EXPECT_EQ(boxes_.shown, NoProgramManager());
     EXPECT_TRUE(dialogs_.lastShown);
-    EXPECT_EQ(fs::current_path(), root_ / "elsewhere");
 }
 
 TEST_F(Installation, TypedDirectoryIsUsedWithoutItsTrailingSlash) {
@@ -234,7 +221,7 @@ TEST_F(Installation, RelativeDirectoryIsRefusedAndAskedForAgain) {
     for (const ShownBox& box : NoProgramManager()) expected.push_back(box);
     EXPECT_EQ(boxes_.shown, expected);
     EXPECT_EQ(archiver_.directories, std::vector<fs::path>{target()});
-    EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "Termine2"));
+    EXPECT_EQ(system_.madeDirectories, std::vector<std::string>{target().string()});
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
@@ -243,7 +230,7 @@ TEST_F(Installation, ExistingDirectoryIsUsedSilently) {
     WriteFile(target() / "alt.txt", "keep");
     Run();
     EXPECT_EQ(boxes_.shown, NoProgramManager());
-    EXPECT_EQ(ReadFile(target() / "alt.txt"), "keep");
+    EXPECT_EQ(ReadWhole(target() / "alt.txt"), "keep");
     EXPECT_TRUE(dialogs_.lastShown);
 }
 
@@ -258,7 +245,7 @@ class PresetChoices : public Installation, public ::testing::WithParamInterface<
 TEST_P(PresetChoices, ChosenCalendarIsCopiedUnderItsStandardName) {
     dialogs_.presetAnswer = GetParam().choice;
     Run();
-    EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), std::string("content of ") + GetParam().copied);
+    EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), std::string("content of ") + GetParam().copied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installation, PresetChoices,
@@ -268,13 +255,13 @@ INSTANTIATE_TEST_SUITE_P(Installation, PresetChoices,
 
 TEST_F(Installation, LargePresetIsCopiedWhole) {
     const std::string big(200000, 'k');
-    archiver_.extractions = {[&] {
-        ExtractProgramDisk();
-        ExtractInstallDisk();
-        WriteFile("G_BRDKAL.GK3", big);
+    archiver_.extractions = {[&](const fs::path& dir) {
+        ExtractProgramDisk(dir);
+        ExtractInstallDisk(dir);
+        WriteFile(dir / "G_BRDKAL.GK3", big);
     }};
     Run();
-    EXPECT_EQ(ReadFile(target() / "G_Kal.GK3"), big);
+    EXPECT_EQ(ReadWhole(target() / "G_Kal.GK3"), big);
 }
 
 TEST_F(Installation, TwoDisksArePromptedForByTheInstallersDirectory) {
@@ -343,8 +330,8 @@ TEST_F(Installation, CancelledProgramDiskPromptEnds) {
 }
 
 TEST_F(Installation, CancelledInstallationDiskPromptEndsWithTheFirstRunsFilesInPlace) {
-    archiver_.extractions = {[&] {
-        ExtractProgramDisk();
+    archiver_.extractions = {[&](const fs::path& dir) {
+        ExtractProgramDisk(dir);
         fs::remove(disk() / "INSKIT");
     }};
     boxes_.script = {{desktop::IDCANCEL, {}}};
@@ -375,7 +362,7 @@ class ArchiverStartFailures : public Installation, public ::testing::WithParamIn
 
 // WinExec's code, and in words what it means.
 TEST_P(ArchiverStartFailures, AreReportedWithTheirReason) {
-    archiver_.result = GetParam().code;
+    archiver_.start.result = GetParam().code;
     Run();
     EXPECT_EQ(system_.beeps, 1);
     EXPECT_EQ(boxes_.shown, (std::vector<ShownBox>{{GetParam().text, std::nullopt, 0x2010}}));
@@ -392,6 +379,18 @@ INSTANTIATE_TEST_SUITE_P(
                                        u"ausführbares Programm."},
                       StartFailureCase{31, u"ZOK kann nicht gestartet werden! Fehler 31: unbekannter Fehler."}));
 
+// The run goes into the program directory; when it cannot, that is said.
+TEST_F(Installation, ProgramDirectoryTheRunCannotEnterIsReported) {
+    archiver_.start.directoryEntered = false;
+    Run();
+    EXPECT_EQ(system_.beeps, 1);
+    EXPECT_EQ(
+        boxes_.shown,
+        (std::vector<ShownBox>{{u"In das Programmverzeichnis kann nicht gewechselt werden!", std::nullopt, 0x2010}}));
+    EXPECT_EQ(archiver_.directories, std::vector<fs::path>{target()});
+    EXPECT_FALSE(dialogs_.presetShownWith);
+}
+
 TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile) {
     archiver_.extractions = {ExtractInstallDisk};
     archiver_.pollsWhileRunning = 3;
@@ -405,10 +404,10 @@ TEST_F(Installation, WaitEndsWhenTheArchiverEndedWithoutTheFile) {
 // A text that is missing, or an opener that cannot start, is reported, and the
 // other texts are opened all the same.
 TEST_F(Installation, TextsThatCannotBeOpenedAreReported) {
-    archiver_.extractions = {[] {
-        ExtractProgramDisk();
-        ExtractInstallDisk();
-        fs::remove("share.txt");
+    archiver_.extractions = {[](const fs::path& dir) {
+        ExtractProgramDisk(dir);
+        ExtractInstallDisk(dir);
+        fs::remove(dir / "share.txt");
     }};
     starter_.result = 0;
     Run();
@@ -534,7 +533,7 @@ TEST_F(Installation, ArchiverFailingOnADiskWithoutArchivesNamesThePattern) {
     };
     fs::remove(disk() / "INSKIT");
     boxes_.script = {{desktop::IDOK, installDisk}};
-    archiver_.extractions = {ExtractProgramDisk, [this] { archiver_.status = 2; }};
+    archiver_.extractions = {ExtractProgramDisk, [this](const fs::path&) { archiver_.status = 2; }};
     Run();
     EXPECT_EQ(boxes_.shown.back().text, u"ZOK ist mit Status 2 beendet: " + Utf16Of(disk().string()) +
                                             u"/*.lzh wurde nicht vollständig ausgepackt!");

@@ -60,11 +60,12 @@ TEST_P(DialogTexts, NoTextIsCut) {
     QtDialogs dialogs(&backdrop);
     for (const DialogCase& dialog : kDialogs) {
         std::vector<QString> cut;
-        WhenModalOpens([&](QWidget* shown) {
+        const ModalAnswer answer([&](QWidget* shown) {
             cut = CutTexts(*shown);
             QTest::keyClick(shown, Qt::Key_Escape);
         });
         dialog.open(dialogs);
+        EXPECT_TRUE(answer.Answered()) << dialog.name;
         EXPECT_TRUE(cut.empty()) << dialog.name << ": " << cut.front().toStdString();
     }
     QApplication::setFont(saved);

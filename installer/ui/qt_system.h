@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../sequence/install_system.h"
+#include "../platform/disk_system.h"
 
 #include <QObject>
 
@@ -11,8 +11,8 @@ namespace inskit {
 class WindowSystem;
 
 // The installer's view of the system: the data directory for the Windows
-// directory, our own program file, Windows 3.10, and Qt's event loop for Yield.
-class QtSystem final : public InstallerSystem {
+// directory, our own program file, Windows 3.10, Qt's event loop for Yield, and the disk.
+class QtSystem final : public DiskSystem {
 public:
     QtSystem(std::string moduleFileName, WindowSystem& windows);
     ~QtSystem() override;

@@ -1,6 +1,4 @@
-#include "files.h"
-
-#include "install_texts.h"
+#include "disk_system.h"
 
 #include <algorithm>
 #include <array>
@@ -41,29 +39,17 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-std::string InstallerDir(const std::string& moduleFileName) {
-    std::string dir = moduleFileName.substr(0, moduleFileName.rfind('/') + 1);
-    if (!dir.ends_with('/')) dir += '/';
-    return dir;
-}
-
-std::string DriveOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool FileExists(const std::string& path) {
+bool DiskSystem::FileExists(const std::string& path) const {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
-bool FileReady(const std::string& path) {
+bool DiskSystem::FileReady(const std::string& path) const {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
-bool MakeDirectories(const std::string& path) {
+bool DiskSystem::MakeDirectories(const std::string& path) {
     std::vector<std::string> made;
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
@@ -77,12 +63,11 @@ bool MakeDirectories(const std::string& path) {
     }
 }
 
-// Streams, so presets of any size are copied.
-void CopyPreset(const std::string& path) {
-    const Descriptor in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// Streams, so files of any size are copied.
+void DiskSystem::CopyFile(const std::string& from, const std::string& to) {
+    const Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) return;
-    const std::string copy = path.substr(0, path.rfind('/') + 1) + std::string(kPresetCopyName);
-    const Descriptor out(open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.Get() < 0) return;
     std::array<char, 65536> buffer;
     for (;;) {
@@ -92,10 +77,10 @@ void CopyPreset(const std::string& path) {
     }
 }
 
-void DeleteQuietly(const std::string& path) { unlink(path.c_str()); }
+void DiskSystem::DeleteQuietly(const std::string& path) { unlink(path.c_str()); }
 
 // The archiver's `*` stops at a dot, and it compares names without regard to case.
-std::vector<std::string> ArchivesIn(const std::string& dir, std::string_view extension) {
+std::vector<std::string> DiskSystem::ArchivesIn(const std::string& dir, std::string_view extension) const {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
