@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/block_report.h"
 #include "codec/bit_writer.h"
 #include "codec/child_table.h"
 #include "codec/crc16.h"
@@ -10,7 +11,6 @@
 
 namespace zok {
 
-class ProgressState;
 class SlidingDictionaryProbe;
 
 // The LZ77 front end of both encoders: a buffer of two windows plus the longest match, and
@@ -22,7 +22,7 @@ public:
     SlidingDictionary(unsigned dictionary_bits, unsigned longest_match);
 
     // The member whose bytes the next parse reads (at most original_size bytes).
-    void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, ProgressState* progress,
+    void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, BlockReport* progress,
                       const std::atomic<bool>* cancel);
     void reset_dictionary();
 
@@ -111,7 +111,7 @@ private:
     FileStream* input_ = nullptr;
     std::uint32_t unread_ = 0;
     Crc16* crc_ = nullptr;
-    ProgressState* progress_ = nullptr;
+    BlockReport* progress_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
 };
 
