@@ -11,6 +11,8 @@
 
 namespace zok {
 
+struct LineForms;
+
 // The per-item console line: verb, name and the row of dots overwritten by ticks.
 class ProgressState {
 public:
@@ -48,15 +50,20 @@ public:
 
 private:
     static constexpr std::uint32_t never = 0xFFFFFFFF;
+    // Most indicator characters on a line: the row stays within 80 columns after the head,
+    // which takes 22 columns with short names and 11 with long ones.
+    static constexpr std::uint16_t indicator_width_short_names = 57;
+    static constexpr std::uint16_t indicator_width_long_names = 67;
 
-    // The item's line as it finally reads on a terminal, without the marks: one line of a log.
-    void print_last_form(OwnText final_word) const;
+    // The forms of the item's line for where standard error goes and the names shown.
+    const LineForms& forms() const;
+    void start_indicator_of(bool suppress, bool list_name, std::int32_t blocks);
 
     const Settings& settings_;
     RunStatus& status_;
     OwnText verb_ = "";
     ScreenName name_{""};
-    std::uint16_t width_ = 57;
+    std::uint16_t width_ = indicator_width_short_names;
     // 32 bits: an item of 256 MiB has more blocks than 16 bits hold.
     std::int32_t total_ticks_ = -1;
     std::uint32_t ticks_so_far_ = 0;

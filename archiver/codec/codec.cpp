@@ -10,14 +10,28 @@
 
 namespace zok {
 namespace {
-// Working memory: the dictionary tables of an 8 KiB or 4 KiB window, then the symbol buffer
-// with 24 bytes of room for its last group.
-constexpr std::size_t large_tables = 148480;
-constexpr std::size_t large_minimum = 152576;
-constexpr std::size_t large_maximum = 164864;
-constexpr std::size_t small_total = 90624;
-constexpr std::size_t small_symbol_buffer = 7656;
+// The working memory is budgeted as the format's first encoder laid it out: the node tables of
+// an 8 KiB or 4 KiB window, then the symbol buffer. Our tables differ, but the buffer's size
+// decides where blocks end, so the budget is kept to the byte: it decides the output bytes.
+
+// A group is a flag byte and up to eight symbols of at most three bytes, and it starts only
+// while the buffer is below its usable size: behind that, room for the rest of one group.
 constexpr std::size_t group_room = 24;
+// The 8 KiB window's tables: 24,576 16-bit links, 16,384 parents, 8,448 newest positions,
+// 16,384 back links and 8,448 pairs of depth and child count.
+constexpr std::size_t large_tables = 148480;
+// The large window is taken only with 4 KiB beside its tables, so that its symbol buffer
+// holds at least 4,072 bytes.
+constexpr std::size_t large_minimum = large_tables + 4096;
+// A symbol buffer beyond 16,360 bytes is never taken, however much memory there is.
+constexpr std::size_t largest_symbol_buffer = 16360;
+constexpr std::size_t large_maximum = large_tables + largest_symbol_buffer + group_room;
+// The 4 KiB window's tables, and its symbol buffer of a fixed size.
+constexpr std::size_t small_tables = 82944;
+constexpr std::size_t small_symbol_buffer = 7656;
+constexpr std::size_t small_total = small_tables + small_symbol_buffer + group_room;
+// A memory source holds one of the program's built-in texts, all shorter than this; no more
+// is read from it.
 constexpr std::size_t memory_source_limit = 4096;
 }  // namespace
 

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <span>
 
+#include "base/block_report.h"
 #include "system/file_stream.h"
 
 namespace zok {
-
-class ProgressState;
 
 // One member handed to the codec.
 struct CodecJob {
@@ -25,8 +24,8 @@ struct CodecJob {
     std::uint16_t method = 0;
     // Compressed data in memory (at most 4,096 bytes are read), used when input is null.
     std::span<const std::uint8_t> memory_source;
-    // Gets the indicator ticks ('o' per 2^dictionary_bits bytes); null: no ticks.
-    ProgressState* progress = nullptr;
+    // Hears of each block of 2^dictionary_bits original bytes coded; null: nobody listens.
+    BlockReport* progress = nullptr;
     // Once set (by another thread), coding ends early: the encoder's input reads as ended,
     // the decoder stops as on a break. The result is of no use then.
     const std::atomic<bool>* cancel = nullptr;

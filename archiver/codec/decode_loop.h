@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/progress.h"
+#include "base/block_report.h"
 #include "codec/block_transfer.h"
 #include "codec/decoder.h"
 #include "codec/output_thread.h"
@@ -15,16 +15,14 @@ struct DecodeRun {
     DecoderContext context;
     FileStream* output;
     Crc16& crc;
-    ProgressState* progress;
+    BlockReport* progress;
     std::uint32_t original_size;
     unsigned length_offset;
     std::uint32_t& restored_count;
     OutputThread* output_thread;  // null: the CRC and the output run here
 };
 
-inline void decode_tick(DecodeRun& run) {
-    if (run.progress != nullptr) run.progress->indicator_tick('o');
-}
+inline void decode_tick(DecodeRun& run) { finish_block(run.progress); }
 
 inline void write_window(const WindowByte* window, unsigned count, DecodeRun& run) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(window);

@@ -3,8 +3,8 @@
 //
 // An encoder is a class (default-constructible) with
 //     void open(EncoderContext& context);
-//     void put_symbol(unsigned c, unsigned distance_minus_one);  // c < 256 a literal,
-//                                                                // else length + 253
+//     void put_symbol(unsigned c, unsigned distance_minus_one);  // c < 256 a literal, else
+//                                                                // length + length offset
 //     void close();                                              // ends with close of the writer
 // The dictionary front end (SlidingDictionary::parse_member, a template over the encoder)
 // feeds put_symbol; run_encoder<Encoder> (encode_loop.h) is the member loop compiled for

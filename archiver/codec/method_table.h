@@ -39,7 +39,8 @@ inline constexpr unsigned method_qz5 = 5;
 
 std::optional<unsigned> find_method(std::string_view identifier);
 
-// The progress line ticks once per 2^bits bytes: the dictionary's size, 8 KiB for a plain copy.
+// A member's progress is reported once per 2^bits bytes: the dictionary's size, 8 KiB for a
+// plain copy.
 inline unsigned progress_block_bits(unsigned method) {
     const unsigned bits = method_table[method].dictionary_bits;
     return bits == 0 ? 13 : bits;

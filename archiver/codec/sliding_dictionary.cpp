@@ -15,7 +15,6 @@
 #include <bit>
 #include <cstring>
 
-#include "base/progress.h"
 #include "codec/block_transfer.h"
 
 namespace zok {
@@ -26,8 +25,8 @@ SlidingDictionary::SlidingDictionary(unsigned dictionary_bits, unsigned longest_
     : size_(1u << dictionary_bits), longest_(longest_match), source_(2 * size_ + longest_ + 8), table_(2 * size_ + 1),
       children_(2 * size_) {}
 
-void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc,
-                                     ProgressState* progress, const std::atomic<bool>* cancel) {
+void SlidingDictionary::begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, BlockReport* progress,
+                                     const std::atomic<bool>* cancel) {
     input_ = &input;
     cancel_ = cancel;
     unread_ = original_size;
@@ -54,7 +53,7 @@ std::size_t SlidingDictionary::read_piece(std::uint8_t* to) {
     std::size_t want = std::min<std::uint32_t>(size_, unread_);
     std::size_t got = read_with_crc(to, want, *input_, *crc_);
     unread_ -= static_cast<std::uint32_t>(got);
-    if (got > 0 && progress_ != nullptr) progress_->indicator_tick('o');
+    if (got > 0) finish_block(progress_);
     return got;
 }
 

@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/block_report.h"
 #include "codec/bit_writer.h"
 #include "codec/child_table.h"
 #include "codec/crc16.h"
+#include "codec/method_table.h"
 #include "system/file_stream.h"
 
 namespace zok {
 
-class ProgressState;
 class SlidingDictionaryProbe;
 
 // The LZ77 front end of both encoders: a buffer of two windows plus the longest match, and
@@ -22,7 +23,7 @@ public:
     SlidingDictionary(unsigned dictionary_bits, unsigned longest_match);
 
     // The member whose bytes the next parse reads (at most original_size bytes).
-    void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, ProgressState* progress,
+    void begin_member(FileStream& input, std::uint32_t original_size, Crc16& crc, BlockReport* progress,
                       const std::atomic<bool>* cancel);
     void reset_dictionary();
 
@@ -39,10 +40,10 @@ public:
             unsigned last_position = match_position_;
             advance();
             cut_match();
-            if (match_length_ > last_length || last_length < 3) {
+            if (match_length_ > last_length || last_length < shortest_match) {
                 sink.put_symbol(source_[cursor_ - 1], 0);
             } else {
-                sink.put_symbol(last_length + 253, (cursor_ - last_position - 2) & (size_ - 1));
+                sink.put_symbol(last_length + length_offset, (cursor_ - last_position - 2) & (size_ - 1));
                 for (unsigned k = last_length - 1; k > 0; --k) advance();
                 cut_match();
             }
@@ -53,6 +54,13 @@ public:
 private:
     // The tests take the search's steps one at a time and compare its state through it.
     friend class SlidingDictionaryProbe;
+
+    // The match codes of every method with an encoder: a code is the length plus the offset,
+    // and the first code after the 256 literals is the shortest match.
+    static constexpr unsigned length_offset = method_table[method_qz5].length_offset;
+    static_assert(method_table[method_qz4].length_offset == length_offset &&
+                  method_table[method_qz1].length_offset == length_offset);
+    static constexpr unsigned shortest_match = 256 - length_offset;
 
     static constexpr std::uint16_t pending = 0x8000;
     static constexpr std::uint16_t position_bits = 0x7FFF;
@@ -111,7 +119,7 @@ private:
     FileStream* input_ = nullptr;
     std::uint32_t unread_ = 0;
     Crc16* crc_ = nullptr;
-    ProgressState* progress_ = nullptr;
+    BlockReport* progress_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
 };
 

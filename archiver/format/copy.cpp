@@ -7,14 +7,14 @@
 
 namespace zok {
 
-void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc, ProgressState* progress_or_null,
+void copy_bytes(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc, BlockReport* progress_or_null,
                 unsigned dictionary_bits) {
     if (copy_available(from, to, count, crc, progress_or_null, dictionary_bits) != count)
         fatal_error(Failure::cant_read_file, from.report_name());
 }
 
 std::uint64_t copy_available(FileStream& from, FileStream* to, std::uint64_t count, Crc16& crc,
-                             ProgressState* progress_or_null, unsigned dictionary_bits) {
+                             BlockReport* progress_or_null, unsigned dictionary_bits) {
     constexpr std::size_t chunk = 24 * 1024;
     std::vector<std::uint8_t> buffer(chunk);
     const std::uint64_t block = std::uint64_t{1} << dictionary_bits;
@@ -32,7 +32,7 @@ std::uint64_t copy_available(FileStream& from, FileStream* to, std::uint64_t cou
         if (!progress_or_null) continue;
         // Whole blocks so far, and the last part block once everything is through.
         std::uint64_t due = done == count ? (done + block - 1) / block : done / block;
-        for (; ticks < due; ++ticks) progress_or_null->indicator_tick('c');
+        for (; ticks < due; ++ticks) finish_block(progress_or_null);
     }
     return done;
 }

@@ -12,6 +12,7 @@
 #include "ops/authenticity.h"
 #include "ops/codec_workers.h"
 #include "ops/extract_target.h"
+#include "ops/indicator_ticks.h"
 #include "ops/member_walk.h"
 #include "ops/program_names.h"
 #include "ops/run.h"
@@ -249,7 +250,8 @@ void start_indicator(Run& run, unsigned bits) {
 // its file; the CRC of what came out.
 std::uint16_t take_over(Run& run, DecodedData& restored, unsigned bits) {
     const std::uint64_t block = std::uint64_t{1} << bits;
-    for (std::uint64_t i = (run.header.original_size + block - 1) / block; i > 0; --i) run.progress.indicator_tick('o');
+    IndicatorTicks ticks(run.progress, coded_block_mark);
+    for (std::uint64_t i = (run.header.original_size + block - 1) / block; i > 0; --i) finish_block(&ticks);
     if (run.settings.command == 'E') run.state.extract_temporary = std::move(restored.temporary);
     return restored.crc;
 }
@@ -260,7 +262,8 @@ std::uint16_t copy_stored(Run& run, FileStream* stream, unsigned bits) {
     const MemberHeader& header = run.header;
     if (header.original_size > header.packed_size)
         fatal_error(Failure::broken_archive, run.state.archive.report_name());
-    copy_bytes(run.state.archive, stream, header.original_size, run.crc, &run.progress, bits);
+    IndicatorTicks ticks(run.progress, copied_block_mark);
+    copy_bytes(run.state.archive, stream, header.original_size, run.crc, &ticks, bits);
     return run.crc.value();
 }
 
@@ -273,7 +276,8 @@ std::uint16_t decode_here(Run& run, unsigned method, FileStream* stream) {
     job.packed_size = header.packed_size;
     job.dictionary_bits = static_cast<std::uint16_t>(method_table[method].dictionary_bits);
     job.method = static_cast<std::uint16_t>(method);
-    job.progress = &run.progress;
+    IndicatorTicks ticks(run.progress, coded_block_mark);
+    job.progress = &ticks;
     run.codec.decode_member(job);
     return job.crc;
 }

@@ -12,6 +12,7 @@
 #include "format/listing.h"
 #include "ops/codec_workers.h"
 #include "ops/freeze_ahead.h"
+#include "ops/indicator_ticks.h"
 #include "ops/run.h"
 #include "ops/wildcard.h"
 #include "system/files.h"
@@ -134,11 +135,12 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
         header.set_method_id(method_table[method].identifier);
         build_member_header(header, run.zone, settings.path_delimiter);
         write_member_header(temp, header);
+        IndicatorTicks ticks(run.progress, coded_block_mark);
         CodecJob job;
         job.input = &file;
         job.output = &temp;
         job.original_size = header.original_size;
-        job.progress = &run.progress;
+        job.progress = &ticks;
         std::shared_ptr<FrozenData> frozen = ahead != nullptr ? ahead->take(path) : nullptr;
         if (frozen != nullptr && !frozen->complete) {
             frozen.reset();
@@ -146,7 +148,7 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
         }
         if (frozen != nullptr && (!frozen->whole || frozen->version != collected)) frozen.reset();
         if (frozen != nullptr) {
-            for (std::uint32_t i = 0; i < frozen->ticks; ++i) run.progress.indicator_tick('o');
+            for (std::uint32_t i = 0; i < frozen->ticks; ++i) finish_block(&ticks);
             job.packed_size = frozen->packed_size;
             job.crc = frozen->crc;
             if (job.packed_size < header.original_size)
@@ -170,7 +172,8 @@ bool freeze_file(Run& run, const std::string& path, const std::string& stored_na
         header.packed_size = header.original_size;
         build_member_header(header, run.zone, settings.path_delimiter);
         write_member_header(temp, header);
-        std::uint64_t copied = copy_available(file, &temp, header.original_size, run.crc, &run.progress, bits);
+        IndicatorTicks ticks(run.progress, copied_block_mark);
+        std::uint64_t copied = copy_available(file, &temp, header.original_size, run.crc, &ticks, bits);
         read_whole = copied == collected.size && file.get_byte() < 0;
         crc = run.crc.value();
     }

@@ -137,5 +137,34 @@ TEST(CodecDecoder, FromMemoryIntoTheWindowOnly) {
     EXPECT_TRUE(std::equal(text.begin(), text.end(), codec.window().begin()));
 }
 
+struct BlockCount final : BlockReport {
+    long blocks = 0;
+    void block_done() override { ++blocks; }
+};
+
+// A member of n bytes is reported in n / 2^dictionary_bits blocks, rounded up, both ways.
+TEST(CodecProgress, BothDirectionsReportOneBlockPerDictionarySize) {
+    struct Case {
+        unsigned method;
+        std::size_t size;
+        long blocks;
+    } cases[] = {{method_qz5, 0, 0},    {method_qz5, 3000, 1},  {method_qz5, 8192, 1},
+                 {method_qz5, 8193, 2}, {method_qz5, 50000, 7}, {method_qz1, 50000, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const Bytes text = text_like(c.size, 5);
+        Codec codec;
+        const unsigned bits = method_table[codec.prepare_encoder(c.method)].dictionary_bits;
+        BlockCount encoded;
+        Encoded e = encode_bytes(codec, text, &encoded);
+        EXPECT_EQ(encoded.blocks, c.blocks);
+        if (e.packed_size >= text.size()) continue;
+        BlockCount decoded;
+        EXPECT_EQ(decode_bytes(codec, c.method, bits, e.packed, static_cast<std::uint32_t>(c.size), nullptr, &decoded),
+                  text);
+        EXPECT_EQ(decoded.blocks, c.blocks);
+    }
+}
+
 }  // namespace
 }  // namespace zok::test

@@ -39,7 +39,7 @@ struct Encoded {
     std::uint16_t crc = 0;
 };
 
-inline Encoded encode_bytes(Codec& codec, const Bytes& data) {
+inline Encoded encode_bytes(Codec& codec, const Bytes& data, BlockReport* progress = nullptr) {
     FileStream in;
     in.open_memory(data, "input");
     FileStream out;
@@ -49,6 +49,7 @@ inline Encoded encode_bytes(Codec& codec, const Bytes& data) {
     job.input = &in;
     job.output = &out;
     job.original_size = static_cast<std::uint32_t>(data.size());
+    job.progress = progress;
     codec.encode_member(job);
     out.close();
     Encoded result{read_file(path), job.packed_size, job.crc};
@@ -57,7 +58,7 @@ inline Encoded encode_bytes(Codec& codec, const Bytes& data) {
 }
 
 inline Bytes decode_bytes(Codec& codec, unsigned method, unsigned dictionary_bits, const Bytes& packed,
-                          std::uint32_t original_size, std::uint16_t* crc = nullptr) {
+                          std::uint32_t original_size, std::uint16_t* crc = nullptr, BlockReport* progress = nullptr) {
     FileStream in;
     in.open_memory(packed, "ARCHIVE.LZH");
     FileStream out;
@@ -70,6 +71,7 @@ inline Bytes decode_bytes(Codec& codec, unsigned method, unsigned dictionary_bit
     job.packed_size = static_cast<std::uint32_t>(packed.size());
     job.method = static_cast<std::uint16_t>(method);
     job.dictionary_bits = static_cast<std::uint16_t>(dictionary_bits);
+    job.progress = progress;
     codec.decode_member(job);
     out.close();
     if (crc != nullptr) *crc = job.crc;

@@ -18,7 +18,12 @@ Bytes pattern(std::size_t size) {
     return b;
 }
 
-TEST(CopyBytes, CopiesThroughTheCrcWithOneTickPerBlock) {
+struct BlockCount final : BlockReport {
+    long blocks = 0;
+    void block_done() override { ++blocks; }
+};
+
+TEST(CopyBytes, CopiesThroughTheCrcReportingEachBlock) {
     struct Case {
         std::uint32_t size;
         unsigned bits;
@@ -29,22 +34,15 @@ TEST(CopyBytes, CopiesThroughTheCrcWithOneTickPerBlock) {
         Bytes data = pattern(c.size);
         MemoryArchive source(data);
         std::string path = testing::TempDir() + "format_copy_bytes.out";
-        Settings settings;
-        RunStatus status;
-        ProgressState progress(settings, status);
+        BlockCount count;
         Crc16 crc;
         crc.add_byte(0x55);  // the copy starts its own CRC
-        testing::internal::CaptureStderr();
         {
             FileStream out;
             ASSERT_TRUE(out.create(path));
-            progress.begin_item("Melting", "X", "X");
-            progress.start_indicator(false, false, c.size, c.bits);
-            progress.reset_ticks();
-            copy_bytes(source.stream, &out, c.size, crc, &progress, c.bits);
+            copy_bytes(source.stream, &out, c.size, crc, &count, c.bits);
         }
-        std::string console = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(console.begin(), console.end(), 'c'), std::min(c.ticks, 57L));
+        EXPECT_EQ(count.blocks, c.ticks);
         EXPECT_EQ(read_file(path), data);
         Crc16 expected;
         expected.add(data.data(), data.size());
