@@ -75,7 +75,7 @@ public:
 private:
     void fill();
 
-    static constexpr unsigned block = 8192;
+    static constexpr unsigned block = 65536;
     FileStream* input_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
     std::uint64_t left_ = 0;                          // packed bytes not yet fetched from the stream

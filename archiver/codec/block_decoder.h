@@ -18,19 +18,25 @@ public:
     unsigned next_symbol() {
         if (block_symbols_left_ == 0) read_block_header();
         --block_symbols_left_;
-        return decode_symbol(*bits_);
+        return chars_.lookup(*bits_);
     }
     unsigned next_distance(unsigned) { return decode_distance(*bits_); }
 
     // The symbols of a run of the member loop (decode_loop.h), which refills once per
-    // symbol: a symbol with its distance takes at most 44 bits.
+    // symbol: a symbol with its distance takes at most 44 bits, so the 56 of a refill leave
+    // at least the symbol_entry_bits that the next symbol's entry needs.
     BitRun begin_run() const { return bits_->begin_run(); }
     void end_run(const BitRun& run) { bits_->end_run(run); }
     std::uint32_t symbols_left_in_block() const { return block_symbols_left_; }
     void took_symbols(std::uint32_t count) { block_symbols_left_ -= count; }
+    static constexpr unsigned symbol_entry_bits = 12;
     template <class Bits>
-    unsigned decode_symbol(Bits& bits) {
-        return chars_.lookup(bits);
+    unsigned symbol_entry(const Bits& bits) const {
+        return chars_.first_entry(bits);
+    }
+    template <class Bits>
+    unsigned decode_symbol(unsigned entry, Bits& bits) const {
+        return chars_.decode(entry, bits);
     }
     template <class Bits>
     unsigned decode_distance(Bits& bits) {
@@ -46,7 +52,7 @@ private:
 
     BitReader* bits_ = nullptr;
     std::uint32_t block_symbols_left_ = 0;
-    DecodeTable<12, block::char_symbols> chars_;
+    DecodeTable<symbol_entry_bits, block::char_symbols> chars_;
     DecodeTable<8, block::length_symbols> aux_;  // the code-length code, then the position code
 };
 

@@ -64,7 +64,7 @@ template <class Decoder>
 concept DecodesRuns = requires(Decoder decoder, BitRun bits) {
     decoder.end_run(decoder.begin_run());
     decoder.took_symbols(decoder.symbols_left_in_block());
-    decoder.decode_symbol(bits);
+    decoder.decode_symbol(decoder.symbol_entry(bits), bits);
     decoder.decode_distance(bits);
 };
 
@@ -75,10 +75,13 @@ unsigned decode_run(Decoder& decoder, WindowByte* window, unsigned offset, unsig
     BitRun bits = decoder.begin_run();
     const std::uint32_t symbols = decoder.symbols_left_in_block();
     std::uint32_t symbols_left = symbols;
+    // A symbol's table entry is looked up from the bits left before the refill that precedes
+    // its decoding, so the lookup does not wait for the refill's load.
+    unsigned entry = decoder.symbol_entry(bits);
     while (offset < limit && symbols_left != 0 && bits.can_refill()) {
         --symbols_left;
         bits.refill();
-        unsigned c = decoder.decode_symbol(bits);
+        unsigned c = decoder.decode_symbol(entry, bits);
         if (c < 256) {
             window[offset++] = static_cast<WindowByte>(c);
         } else {
@@ -86,6 +89,7 @@ unsigned decode_run(Decoder& decoder, WindowByte* window, unsigned offset, unsig
             copy_match(window, offset, decoder.decode_distance(bits), length);
             offset += length;
         }
+        entry = decoder.symbol_entry(bits);
     }
     decoder.took_symbols(symbols - symbols_left);
     decoder.end_run(bits);

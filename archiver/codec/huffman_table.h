@@ -44,7 +44,16 @@ struct DecodeTable {
     // Bits: a BitReader, or a BitRun holding at least 32 bits.
     template <class Bits>
     unsigned lookup(Bits& bits) const {
-        const unsigned entry = table[bits.peek(TableBits)];
+        return decode(first_entry(bits), bits);
+    }
+    // A lookup in two steps: the table entry needs only the first TableBits bits in the
+    // reader; decoding it needs what lookup needs, and the same bits ahead.
+    template <class Bits>
+    unsigned first_entry(const Bits& bits) const {
+        return table[bits.peek(TableBits)];
+    }
+    template <class Bits>
+    unsigned decode(unsigned entry, Bits& bits) const {
         // Only a symbol's entry carries a length: the others are a node, or the symbol of a
         // code that uses no bits.
         if (entry >> table_length_shift != 0) [[likely]] {

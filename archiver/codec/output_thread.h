@@ -30,7 +30,7 @@ public:
     void finish();
 
 private:
-    static constexpr std::size_t chunk_size = 128 * 1024;
+    static constexpr std::size_t chunk_size = 512 * 1024;
     static constexpr std::size_t chunk_count = 3;
 
     std::uint8_t* chunk(std::uint64_t number) { return chunks_.data() + number % chunk_count * chunk_size; }

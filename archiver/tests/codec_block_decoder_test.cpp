@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "codec_test_support.h"
 
@@ -81,6 +83,89 @@ TEST(CodecBlockDecoder, ZeroRunAfterTheThirdCodeLengthEntry) {
     out.put(4, 0);
     for (unsigned i = 0; i < 16; ++i) out.put(4, i);
     EXPECT_EQ(decode_qz5(out.finish(), 16), as_bytes("abcdefghijklmnop"));
+}
+
+// Canonical codes: shorter codes first, equal lengths in symbol order.
+std::vector<unsigned> canonical_codes(const std::vector<unsigned>& lengths) {
+    std::vector<unsigned> codes(lengths.size());
+    unsigned code = 0;
+    for (unsigned length = 1; length <= 16; ++length, code <<= 1)
+        for (std::size_t s = 0; s < lengths.size(); ++s)
+            if (lengths[s] == length) codes[s] = code++;
+    return codes;
+}
+
+// Character lengths through a code-length code of 19 symbols: 0 to 12 four bits long, 13 to
+// 18 five bits long.
+void put_char_lengths(Bits& out, const std::vector<unsigned>& lengths) {
+    std::vector<unsigned> code_lengths(19, 4);
+    std::fill(code_lengths.begin() + 13, code_lengths.end(), 5);
+    const std::vector<unsigned> codes = canonical_codes(code_lengths);
+    auto put_entry = [&](unsigned t) { out.put(code_lengths[t], codes[t]); };
+    out.put(5, 19);
+    for (unsigned t = 0; t < 19; ++t) {
+        aux_entry(out, code_lengths[t]);
+        if (t == 2) out.put(2, 0);
+    }
+    out.put(9, static_cast<unsigned>(lengths.size()));
+    for (std::size_t i = 0; i < lengths.size();) {
+        std::size_t zeros = 0;
+        while (i + zeros < lengths.size() && lengths[i + zeros] == 0) ++zeros;
+        if (zeros >= 20) {
+            put_entry(2);
+            out.put(9, static_cast<unsigned>(zeros - 20));
+        } else if (zeros >= 3) {
+            zeros = std::min<std::size_t>(zeros, 18);
+            put_entry(1);
+            out.put(4, static_cast<unsigned>(zeros - 3));
+        } else if (zeros >= 1) {
+            zeros = 1;
+            put_entry(0);
+        } else {
+            put_entry(lengths[i] + 2);
+            zeros = 1;
+        }
+        i += zeros;
+    }
+}
+
+// The most bits one symbol can take: a 16-bit literal, and a 16-bit length with a 13-bit
+// position code and its 12 plain bits, many times over, the member ending with the last.
+TEST(CodecBlockDecoder, TheLongestCodesOneAfterAnother) {
+    std::vector<unsigned> char_lengths(257, 0);
+    for (unsigned i = 0; i < 15; ++i) char_lengths['a' + i] = i + 1;
+    char_lengths['z'] = 16;
+    char_lengths[256] = 16;  // a match of three
+    std::vector<unsigned> position_lengths(14);
+    for (unsigned p = 0; p < 14; ++p) position_lengths[p] = std::min(p + 1, 13u);
+    const std::vector<unsigned> char_codes = canonical_codes(char_lengths);
+    const std::vector<unsigned> position_codes = canonical_codes(position_lengths);
+
+    constexpr unsigned literals = 8200;  // every distance reaches back into them
+    constexpr unsigned pairs = 600;
+    Bits out;
+    out.put(16, literals + 2 * pairs);
+    put_char_lengths(out, char_lengths);
+    out.put(4, 14);
+    for (unsigned length : position_lengths) aux_entry(out, length);
+    Bytes expected;
+    auto put_char = [&](unsigned c) { out.put(char_lengths[c], char_codes[c]); };
+    for (unsigned i = 0; i < literals; ++i) {
+        unsigned c = 'a' + (i * 7 + i / 15) % 15;
+        put_char(c);
+        expected.push_back(static_cast<std::uint8_t>(c));
+    }
+    for (unsigned i = 0; i < pairs; ++i) {
+        put_char('z');
+        expected.push_back('z');
+        unsigned plain = (i * 2654435761u) >> 20;  // 12 bits
+        put_char(256);
+        out.put(13, position_codes[13]);
+        out.put(12, plain);
+        std::size_t from = expected.size() - (4096 + plain) - 1;
+        for (unsigned k = 0; k < 3; ++k) expected.push_back(expected[from + k]);
+    }
+    EXPECT_EQ(decode_qz5(out.finish(), static_cast<std::uint32_t>(expected.size())), expected);
 }
 
 struct BrokenCase {

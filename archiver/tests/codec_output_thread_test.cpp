@@ -24,7 +24,7 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 // Pieces of any size, across the chunks and filling several rounds of them, come out whole
 // and in order, with the CRC one thread gives.
 TEST(CodecOutputThread, WritesWhatIsPutInOrderWithTheSameCrc) {
-    const std::vector<std::uint8_t> data = pattern(1500000);
+    const std::vector<std::uint8_t> data = pattern(5000000);
     Crc16 expected;
     write_with_crc(data.data(), data.size(), nullptr, expected);
     for (std::size_t piece : {1u, 4096u, 16384u, 131072u, 300001u}) {
