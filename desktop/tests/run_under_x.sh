@@ -32,6 +32,27 @@ exit "$status"
 INNER
 )
 export RUN_UNDER_X_DPI=$dpi
+# The server chooses a free display itself and names it once it takes connections:
+# servers started side by side never meet on one number, as with `xvfb-run -a`, which
+# can hand two runs the same display and one of them the other's server.
+display_file=$(mktemp)
+server_log=$(mktemp)
 # Without -noreset the server resets whenever its last client goes: the probes above would
 # make it reset under a window manager still connecting, and take Xft.dpi with it.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi $dpi -nolisten tcp -noreset" bash -c "$inner" run_under_x "$@"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp -noreset 3>"$display_file" >"$server_log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$display_file" "$server_log"' EXIT
+for _ in $(seq 600); do
+  [ -s "$display_file" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+if [ ! -s "$display_file" ]; then
+  echo "run_under_x: the X server did not come up:" >&2
+  cat "$server_log" >&2
+  exit 1
+fi
+export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+status=0
+bash -c "$inner" run_under_x "$@" || status=$?
+exit "$status"
