@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "codec/block_transfer.h"
 #include "system/terminal.h"
 
@@ -39,6 +40,8 @@ void OutputThread::finish() {
     std::unique_lock lock(mutex_);
     written_.wait(lock, [&] { return failure_ || written_count_ == handed_count_; });
     if (failure_) std::rethrow_exception(failure_);
+    // A break while the last blocks went out ends the run too: the writer may have passed its last check.
+    check_break();
 }
 
 // The chunk being filled goes to the writing thread; the next one is filled once it is free.
