@@ -13,11 +13,13 @@ set(ZOK_SFX_STUB_IMAGE_CPP ${sfx_stub_dir}/sfx_stub_image.cpp)
 set(sfx_stub_map ${sfx_stub_dir}/sfx_stub.map)
 set(sfx_stub_layout ${sfx_stub_dir}/sfx_stub_layout.h)
 
+# The assembler's map directive takes a name without blanks: it is named from beside it.
+file(MAKE_DIRECTORY ${sfx_stub_dir})
 add_custom_command(
   OUTPUT ${ZOK_SFX_STUB_IMAGE} ${sfx_stub_map}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${sfx_stub_dir}
-  COMMAND ${NASM_EXECUTABLE} -f bin -DMAP_FILE=${sfx_stub_map}
+  COMMAND ${NASM_EXECUTABLE} -f bin -DMAP_FILE=sfx_stub.map
           -o ${ZOK_SFX_STUB_IMAGE} ${CMAKE_CURRENT_LIST_DIR}/sfx_stub.asm
+  WORKING_DIRECTORY ${sfx_stub_dir}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sfx_stub.asm
   COMMENT "Assembling the self-extractor stub")
 
