@@ -257,7 +257,7 @@ TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
     ZokResult r = run_zok({.args = {"a", "arc", "NEW.TXT"},
                            .cwd = dir,
                            .env = {{"TMP", work.string()},
-                                   {"LD_PRELOAD", DISK_FULL_SHIM},
+                                   {"LD_PRELOAD", plain_path_copy(DISK_FULL_SHIM)},
                                    {"ZOK_FULL_DIRECTORY", dir.string()},
                                    {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
     EXPECT_EQ(r.status, 3) << r.err;
@@ -305,7 +305,7 @@ TEST(Driver, TheTemporaryLeftByAFailedCopyBackOutlivesTheNextRuns) {
     ZokResult failed = run_zok({.args = {"a", "arc", "NEW.TXT"},
                                 .cwd = dir,
                                 .env = {{"TMP", work.string()},
-                                        {"LD_PRELOAD", DISK_FULL_SHIM},
+                                        {"LD_PRELOAD", plain_path_copy(DISK_FULL_SHIM)},
                                         {"ZOK_FULL_DIRECTORY", dir.string()},
                                         {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
     ASSERT_EQ(failed.status, 3) << failed.err;

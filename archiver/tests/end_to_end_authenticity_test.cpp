@@ -15,7 +15,7 @@ TEST(TestCommand, AuthenticArchiveEndsAtOnceWithoutUnmatchedNames) {
     Bytes bytes = archive_of({{.name = "A.TXT"}});
     write_file(dir / "arc.LZH", std::string(bytes.begin(), bytes.end()));
     write_file(dir / "plain.LZH", std::string(bytes.begin(), bytes.end()));
-    ASSERT_EQ(std::system((std::string(TRAILER_BINARY) + " " + (dir / "arc.LZH").string()).c_str()), 0);
+    ASSERT_EQ(std::system(("'" + std::string(TRAILER_BINARY) + "' '" + (dir / "arc.LZH").string() + "'").c_str()), 0);
 
     ZokResult r = run_zok({.args = {"t", "arc", "NOTHERE.TXT"}, .cwd = dir});
     EXPECT_EQ(r.status, 0) << r.err;

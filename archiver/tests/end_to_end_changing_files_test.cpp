@@ -29,7 +29,7 @@ std::string skipped_line(const std::string& name, const std::string& reason) {
 }
 
 std::map<std::string, std::string> changing(const fs::path& file, const char* how, const std::string& workers) {
-    return {{"LD_PRELOAD", CHANGING_FILE_SHIM},
+    return {{"LD_PRELOAD", plain_path_copy(CHANGING_FILE_SHIM)},
             {"ZOK_CHANGE_FILE", fs::canonical(file).string()},
             {"ZOK_CHANGE", how},
             {"ZOK_WORKERS", workers},

@@ -28,7 +28,7 @@ protected:
         return path;
     }
     static void add_trailer(const fs::path& path) {
-        ASSERT_EQ(std::system((std::string(TRAILER_BINARY) + " '" + path.string() + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("'" + std::string(TRAILER_BINARY) + "' '" + path.string() + "'").c_str()), 0);
     }
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);

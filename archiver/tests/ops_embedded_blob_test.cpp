@@ -23,7 +23,7 @@ Bytes pack(const Bytes& input, bool crlf, const std::string& symbol = "packed_te
     const std::string in = scratch_path("input"), out = scratch_path("blob.cpp");
     write_bytes(in, input);
     const std::string command =
-        std::string(LZH_PACK_BINARY) + (crlf ? " --crlf " : " ") + in + " " + out + " " + symbol;
+        "'" + std::string(LZH_PACK_BINARY) + "'" + (crlf ? " --crlf '" : " '") + in + "' '" + out + "' " + symbol;
     EXPECT_EQ(std::system(command.c_str()), 0);
     const Bytes source_bytes = read_file(out);
     const std::string source(source_bytes.begin(), source_bytes.end());
@@ -86,7 +86,8 @@ TEST(Blob, RoundTrips) {
 TEST(Blob, PackerRefusesWhatTheDecoderCannotTakeFromMemory) {
     const std::string in = scratch_path("input"), out = scratch_path("blob.cpp");
     write_bytes(in, random_bytes(5000, 5));
-    EXPECT_NE(std::system((std::string(LZH_PACK_BINARY) + " " + in + " " + out + " x 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system(("'" + std::string(LZH_PACK_BINARY) + "' '" + in + "' '" + out + "' x 2>/dev/null").c_str()),
+              0);
     fs::remove(in);
 }
 

@@ -190,7 +190,7 @@ TEST(Parallel, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     ASSERT_EQ(run_zok({.args = {"a", "-r", "-x", "../ARC", "*.*"}, .cwd = source / "in"}).status, 0);
     for (const char* allowed : {"0", "2"}) {
         SCOPED_TRACE(std::string("threads allowed: ") + allowed);
-        const std::map<std::string, std::string> env{{"LD_PRELOAD", THREAD_LIMIT_SHIM},
+        const std::map<std::string, std::string> env{{"LD_PRELOAD", plain_path_copy(THREAD_LIMIT_SHIM)},
                                                      {"ZOK_THREADS_ALLOWED", allowed},
                                                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
         auto added =
@@ -344,7 +344,7 @@ TEST(Parallel, OneLargeMemberComesOutTheSameWithOneWorkerAndMany) {
         SCOPED_TRACE(c.args[0] + " " + c.archive + (c.full_disk ? " onto a full disk" : ""));
         std::map<std::string, std::string> env;
         if (c.full_disk)
-            env = {{"LD_PRELOAD", DISK_FULL_SHIM},
+            env = {{"LD_PRELOAD", plain_path_copy(DISK_FULL_SHIM)},
                    {"ZOK_FULL_DIRECTORY", full},
                    {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
         auto runs = one_and_many(source, c.full_disk ? "parallel_one_full" : "parallel_one_run", c.args, env);
@@ -372,7 +372,7 @@ TEST(Parallel, BreakWhileOneLargeMemberIsRestoredLeavesNoTemporaryOrPartFile) {
     ZokResult r = run_zok({.args = {"e", "ARC", "out/"},
                            .cwd = dir,
                            .env = {{"ZOK_WORKERS", "2"},
-                                   {"LD_PRELOAD", DISK_FULL_SHIM},
+                                   {"LD_PRELOAD", plain_path_copy(DISK_FULL_SHIM)},
                                    {"ZOK_SLOW_DIRECTORY", (dir / "out").string()},
                                    {"ASAN_OPTIONS", "verify_asan_link_order=0"}},
                            .signal_when_blocked = SIGINT,

@@ -48,18 +48,25 @@ bool blocked_in(pid_t pid, long syscall_number) {
     return static_cast<bool>(syscall >> number) && number == syscall_number;
 }
 
+}  // namespace
+
+std::string plain_path_copy(const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path("/tmp") / ("zok-" + std::to_string(::getpid()) + "-program");
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const fs::path copy = dir / fs::path(file).filename();
+    if (!fs::exists(copy)) fs::copy_file(file, copy);
+    return copy.string();
+}
+
+namespace {
+
 // Another user cannot reach the build's zok when the checkout lies in a private directory (a
 // root's home, `mktemp -d`): such runs start a copy in a directory that everyone reaches.
 std::string zok_for_another_user() {
-    static const std::string copy = [] {
-        namespace fs = std::filesystem;
-        const fs::path dir = fs::path("/tmp") / ("zok-" + std::to_string(::getpid()) + "-program");
-        fs::create_directories(dir);
-        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-        fs::copy_file(ZOK_BINARY, dir / "zok", fs::copy_options::overwrite_existing);
-        return (dir / "zok").string();
-    }();
+    static const std::string copy = plain_path_copy(ZOK_BINARY);
     return copy;
 }
 

@@ -47,6 +47,10 @@ pid_t start_zok(const std::vector<std::string>& args, const std::filesystem::pat
 // The exit status, or 128 + the signal that ended it.
 int wait_for(pid_t child);
 
+// A copy of `file` under a path of plain words that every user reaches: for LD_PRELOAD, which
+// splits at blanks, and for another user when the checkout is private.
+std::string plain_path_copy(const std::string& file);
+
 // A fresh scratch directory under the test temporary directory.
 std::filesystem::path scratch_directory(const std::string& name);
 
