@@ -38,7 +38,7 @@ stage "release build as run.sh makes it" build "$release" -DCMAKE_BUILD_TYPE=Rel
 stage "install and package tests" suite "$release" -L "$packaging"
 stage "release build" build "$release" -DCMAKE_BUILD_TYPE=Release
 stage "release tests" suite "$release" -LE "$packaging"
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions='$top/scripts/lsan.supp'"
 stage "sanitizer build" build "$top/build/sanitize" "-DCMAKE_BUILD_TYPE=Debug -DJ8_SANITIZE=ON"
 stage "sanitizer tests" suite "$top/build/sanitize"
 stage "fuzzing" "$top/scripts/fuzz.sh"
