@@ -247,6 +247,17 @@ TEST(Driver, CopyBackThatDoesNotFitLeavesTheTemporaryArchive) {
     fs::remove_all(work);
 }
 
+// `zok a arc NEW.TXT` in `dir` with its work directory `work`, where the copy of the new
+// archive back beside the old one finds the disk full.
+ZokResult add_with_the_copy_back_failing(const fs::path& dir, const fs::path& work) {
+    return run_zok({.args = {"a", "arc", "NEW.TXT"},
+                    .cwd = dir,
+                    .env = {{"TMP", work.string()},
+                            {"LD_PRELOAD", plain_path_copy(DISK_FULL_SHIM)},
+                            {"ZOK_FULL_DIRECTORY", dir.string()},
+                            {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+}
+
 TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
     auto dir = scratch_directory("diskfull");
     auto work = fs::path("/dev/shm") / dir.filename();
@@ -254,12 +265,7 @@ TEST(Driver, CopyBackOntoAFullDiskLeavesTheOldArchiveUntouched) {
     put_archive(dir / "arc.LZH", sample_archive());
     Bytes before = read_file((dir / "arc.LZH").string());
     write_file(dir / "NEW.TXT", "new member\n");
-    ZokResult r = run_zok({.args = {"a", "arc", "NEW.TXT"},
-                           .cwd = dir,
-                           .env = {{"TMP", work.string()},
-                                   {"LD_PRELOAD", plain_path_copy(DISK_FULL_SHIM)},
-                                   {"ZOK_FULL_DIRECTORY", dir.string()},
-                                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+    ZokResult r = add_with_the_copy_back_failing(dir, work);
     EXPECT_EQ(r.status, 3) << r.err;
     std::vector<std::string> left = temporaries_in(work);
     ASSERT_EQ(left.size(), 1u);
@@ -302,12 +308,7 @@ TEST(Driver, TheTemporaryLeftByAFailedCopyBackOutlivesTheNextRuns) {
     fs::create_directories(work);
     put_archive(dir / "arc.LZH", sample_archive());
     write_file(dir / "NEW.TXT", "new member\n");
-    ZokResult failed = run_zok({.args = {"a", "arc", "NEW.TXT"},
-                                .cwd = dir,
-                                .env = {{"TMP", work.string()},
-                                        {"LD_PRELOAD", plain_path_copy(DISK_FULL_SHIM)},
-                                        {"ZOK_FULL_DIRECTORY", dir.string()},
-                                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}}});
+    ZokResult failed = add_with_the_copy_back_failing(dir, work);
     ASSERT_EQ(failed.status, 3) << failed.err;
     std::vector<std::string> left = temporaries_in(work);
     ASSERT_EQ(left.size(), 1u);

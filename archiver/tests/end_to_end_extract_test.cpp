@@ -13,10 +13,7 @@ namespace fs = std::filesystem;
 
 constexpr std::time_t member_time = march_1991;
 
-void put_archive(const fs::path& dir, const std::vector<Member>& members) {
-    Bytes bytes = archive_of(members);
-    write_file(dir / "arc.LZH", std::string(bytes.begin(), bytes.end()));
-}
+void put_archive(const fs::path& dir, const std::vector<Member>& members) { write_archive(dir / "arc.LZH", members); }
 
 void put(const fs::path& path, const std::string& bytes, std::time_t time) {
     write_file(path, bytes);

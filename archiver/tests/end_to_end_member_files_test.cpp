@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_archive(const fs::path& path, const std::vector<Member>& members) {
-    Bytes bytes = archive_of(members);
-    write_file(path, std::string(bytes.begin(), bytes.end()));
-}
-
 bool holds(const Bytes& bytes, const std::string& text) {
     return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }

@@ -16,14 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put_archive(const fs::path& path, const std::vector<Member>& members) {
-    Bytes bytes = archive_of(members);
-    write_file(path, std::string(bytes.begin(), bytes.end()));
-}
-
 TEST(StandardOutput, AWriteThatFailsIsFatalAndNamesStandardOutput) {
     auto dir = scratch_directory("stdout-fails");
-    put_archive(dir / "arc.LZH", {{.name = "A.TXT"}, {.name = "B.TXT", .data = std::string(100000, 'b')}});
+    write_archive(dir / "arc.LZH", {{.name = "A.TXT"}, {.name = "B.TXT", .data = std::string(100000, 'b')}});
     const std::string message = "\nCan't write file : 'standard output'\n";
     struct Case {
         std::vector<std::string> args;
@@ -51,7 +46,7 @@ TEST(StandardOutput, AWriteThatFailsIsFatalAndNamesStandardOutput) {
 
 TEST(StandardOutput, AClosedPipeEndsZokAsItEndsCatWhenSigpipeIsAtItsDefault) {
     auto dir = scratch_directory("stdout-sigpipe");
-    put_archive(dir / "arc.LZH", {{.name = "A.TXT"}});
+    write_archive(dir / "arc.LZH", {{.name = "A.TXT"}});
     ZokResult r = run_zok({.args = {"l", "arc"}, .cwd = dir, .stdout_closed = true});
     EXPECT_EQ(r.status, 128 + SIGPIPE) << r.err;
 }
@@ -81,7 +76,7 @@ TEST(NoTerminal, ACrcErrorIsReportedItsFileRemovedAndTheRunGoesOn) {
 
 TEST(NoTerminal, WhatWouldHaveBeenAskedGetsASkippedLine) {
     auto dir = scratch_directory("no-terminal-questions");
-    put_archive(dir / "arc.LZH", {{.name = "A.TXT", .data = "member"}, {.name = "SUB/B.TXT"}});
+    write_archive(dir / "arc.LZH", {{.name = "A.TXT", .data = "member"}, {.name = "SUB/B.TXT"}});
     write_file(dir / "A.TXT", "older");
     utimbuf older{march_1991 - 10, march_1991 - 10};
     ::utime((dir / "A.TXT").c_str(), &older);
@@ -149,11 +144,11 @@ TEST(NameStream, FindIntoZokThroughAShell) {
 TEST(ArchiveWildcard, EveryMatchIsTriedAndTheWorstStatusWins) {
     auto dir = scratch_directory("wildcard-archives");
     write_file(dir / "a.lzh", "no archive, but a text\n");
-    put_archive(dir / "b.lzh", {{.name = "B.TXT"}});
+    write_archive(dir / "b.lzh", {{.name = "B.TXT"}});
     Bytes cut = archive_of({{.name = "C1.TXT"}, {.name = "C2.TXT"}});
     cut.resize(member_bytes({.name = "C1.TXT"}).size() + 10);  // inside the second header
     write_file(dir / "c.lzh", std::string(cut.begin(), cut.end()));
-    put_archive(dir / "d.lzh", {{.name = "D.TXT"}});
+    write_archive(dir / "d.lzh", {{.name = "D.TXT"}});
 
     ZokResult r = run_zok({.args = {"t", "*.lzh"}, .cwd = dir});
     EXPECT_EQ(r.status, 2) << r.err;
@@ -171,8 +166,8 @@ TEST(ArchiveWildcard, EveryMatchIsTriedAndTheWorstStatusWins) {
 
 TEST(ArchiveNames, ANameThatExistsAsTypedNamesThatFileAlone) {
     auto dir = scratch_directory("archive-case");
-    put_archive(dir / "ARC.LZH", {{.name = "UPPER.TXT"}});
-    put_archive(dir / "arc.lzh", {{.name = "lower.txt"}});
+    write_archive(dir / "ARC.LZH", {{.name = "UPPER.TXT"}});
+    write_archive(dir / "arc.lzh", {{.name = "lower.txt"}});
     ZokResult exact = run_zok({.args = {"x", "arc.lzh", "out/"}, .cwd = dir});
     EXPECT_EQ(exact.status, 0) << exact.err;
     EXPECT_TRUE(fs::exists(dir / "out" / "lower.txt"));
@@ -185,7 +180,7 @@ TEST(ArchiveNames, ANameThatExistsAsTypedNamesThatFileAlone) {
     // A name not there as typed is still looked for ignoring case; a wildcard takes both.
     fs::remove(dir / "arc.lzh");
     EXPECT_EQ(member_names(dir, "arc"), (std::vector<std::string>{"UPPER.TXT", "arc.lzh"}));
-    put_archive(dir / "arc.lzh", {{.name = "lower.txt"}});
+    write_archive(dir / "arc.lzh", {{.name = "lower.txt"}});
     EXPECT_EQ(member_names(dir, "*.lzh"), (std::vector<std::string>{"UPPER.TXT", "arc.lzh", "lower.txt"}));
 }
 

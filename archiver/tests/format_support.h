@@ -1,6 +1,7 @@
 #pragma once
 // Archives for the format tests, made with the archiver's own header builder.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -59,6 +60,13 @@ inline Bytes archive_of(const std::vector<Member>& members, Bytes leading = {}) 
     }
     out.push_back(0);
     return out;
+}
+
+// The archive of `members` as a file.
+inline void write_archive(const std::filesystem::path& path, const std::vector<Member>& members) {
+    const Bytes bytes = archive_of(members);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // An archive held in memory and read through the archiver's own stream.
